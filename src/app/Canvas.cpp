@@ -1,0 +1,211 @@
+#include "app/Canvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Liang-Barsky: Qt's rasteriser copes badly with end points millions of
+// pixels away, and the straight lines and dragged sides may have them.
+bool clipSegment(const QRectF& r, double x1, double y1, double x2, double y2, QLineF& out) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - r.left(), r.right() - x1, y1 - r.top(), r.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    out = QLineF(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy);
+    return true;
+}
+
+int mouseButtonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
+    default: return 0;
+    }
+}
+
+int mouseButtonsCode(Qt::MouseButtons bs) {
+    int code = 0;
+    if (bs & Qt::LeftButton) code |= kLeftButton;
+    if (bs & Qt::RightButton) code |= kRightButton;
+    if (bs & Qt::MiddleButton) code |= kMiddleButton;
+    return code;
+}
+
+// The pixel under the pointer, also where the toolkit reports fractions.
+float pixelOf(double v) { return float(std::floor(v)); }
+
+const QRectF kPaintArea(-8, -8, Canvas::kWidth + 16, Canvas::kHeight + 16);
+
+}  // namespace
+
+// ---- LineControl
+
+template <typename F>
+void LineControl::change(F&& f) {
+    const QRect before = bounds();
+    f();
+    owner_->overlayChanged(before, bounds());
+}
+
+void LineControl::setStart(double x, double y) {
+    if (x == x1_ && y == y1_) return;
+    change([&] { x1_ = x, y1_ = y; });
+}
+void LineControl::setEnd(double x, double y) {
+    if (x == x2_ && y == y2_) return;
+    change([&] { x2_ = x, y2_ = y; });
+}
+void LineControl::setColor(const QColor& c) {
+    if (c == color_) return;
+    change([&] { color_ = c; });
+}
+void LineControl::setVisible(bool v) {
+    if (v == visible_) return;
+    change([&] { visible_ = v; });
+}
+
+bool LineControl::clippedTo(const QRectF& area, QLineF& out) const {
+    return clipSegment(area, x1_, y1_, x2_, y2_, out);
+}
+
+QRect LineControl::bounds() const {
+    QLineF l;
+    if (!visible_ || !clippedTo(kPaintArea, l)) return {};
+    const int pad = width_ / 2 + 2;
+    return QRectF(l.p1(), l.p2()).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+}
+
+// ---- ShapeControl
+
+template <typename F>
+void ShapeControl::change(F&& f) {
+    const QRect before = bounds();
+    f();
+    owner_->overlayChanged(before, bounds());
+}
+
+void ShapeControl::setLeft(double v) {
+    if (v != left_) change([&] { left_ = v; });
+}
+void ShapeControl::setTop(double v) {
+    if (v != top_) change([&] { top_ = v; });
+}
+void ShapeControl::setWidth(int w) {
+    if (w != width_) change([&] { width_ = w; });
+}
+void ShapeControl::setVisible(bool v) {
+    if (v != visible_) change([&] { visible_ = v; });
+}
+
+QRect ShapeControl::bounds() const {
+    if (!visible_ || !std::isfinite(left_) || !std::isfinite(top_)) return {};
+    if (left_ > Canvas::kWidth + 8 || top_ > Canvas::kHeight + 8 || left_ + width_ < -8 ||
+        top_ + height_ < -8)
+        return {};
+    return QRect(int(std::floor(left_)) - 2, int(std::floor(top_)) - 2, width_ + 4, height_ + 4);
+}
+
+// ---- Surface
+
+Surface::Surface(QWidget* parent, paint::Bitmap& bitmap)
+    : QWidget(parent),
+      bitmap_(bitmap),
+      image_(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
+             bitmap.bytesPerLine(), QImage::Format_RGB32),
+      shape_(new ShapeControl(this)) {
+    setFixedSize(bitmap.width(), bitmap.height());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+    // Moves without a button held reach the handlers too: the eraser
+    // outline follows the hovering pointer.
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+}
+
+LineControl* Surface::createLine(LineControl::Layer layer, QColor color, int width, bool visible) {
+    lines_.emplace_back(new LineControl(this, layer, color, width, visible));
+    return lines_.back().get();
+}
+
+void Surface::showBitmapChanges() {
+    const paint::Rect r = bitmap_.takeDamage();
+    if (!r.empty()) update(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+}
+
+void Surface::overlayChanged(const QRect& before, const QRect& after) {
+    if (!before.isEmpty()) update(before);
+    if (!after.isEmpty()) update(after);
+}
+
+void Surface::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r, image_, r);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRectF area = e->rect().adjusted(-8, -8, 8, 8);
+    for (auto layer : {LineControl::Layer::Grid, LineControl::Layer::Figure}) {
+        for (const auto& l : lines_) {
+            QLineF seg;
+            if (l->layer() != layer || !l->isVisible() || !l->clippedTo(area, seg)) continue;
+            p.setPen(QPen(l->color(), l->width(), Qt::SolidLine,
+                          l->width() > 1 ? Qt::RoundCap : Qt::FlatCap));
+            p.drawLine(seg);
+        }
+    }
+    const ShapeControl& s = *shape_;
+    if (s.isVisible() && !s.bounds().isEmpty()) {
+        const int d = std::min(s.width(), s.height());
+        const QPointF centre(s.left() + s.width() / 2.0, s.top() + s.height() / 2.0);
+        p.setPen(QPen(s.color(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(centre.x() - d / 2.0, centre.y() - d / 2.0, d - 1, d - 1));
+    }
+}
+
+void Surface::mousePressEvent(QMouseEvent* e) {
+    if (onMouseDown)
+        onMouseDown(mouseButtonCode(e->button()), pixelOf(e->position().x()),
+                    pixelOf(e->position().y()));
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* e) {
+    if (onMouseMove)
+        onMouseMove(mouseButtonsCode(e->buttons()), pixelOf(e->position().x()),
+                    pixelOf(e->position().y()));
+}
+
+void Surface::mouseReleaseEvent(QMouseEvent* e) {
+    if (onMouseUp)
+        onMouseUp(mouseButtonCode(e->button()), pixelOf(e->position().x()),
+                  pixelOf(e->position().y()));
+}
+
+// ---- Canvas
+
+Canvas::Canvas(QWidget* parent) : QFrame(parent), bitmap_(kWidth, kHeight) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFixedSize(kWidth + 4, kHeight + 4);
+    surface_ = new Surface(this, bitmap_);
+    surface_->move(2, 2);
+}

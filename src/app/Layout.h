@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include <vector>
+
+// A label that fits itself to its caption, keeping its left edge, or for a
+// right-aligned value its right edge (so the digits end beside the degree
+// sign). Text is always plain: a caption never renders as rich text.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    enum class Fit { Fixed, KeepLeft, KeepRight };
+    Label(QWidget* parent, Fit fit, int minLeft = 0);
+
+    void setCaption(const QString& text);
+    // Canvas or window pixels. The position is kept as given, so a letter
+    // dragged far off the surface keeps its offset from its vertex.
+    void placeAt(double left, double top);
+    double left() const { return left_; }
+    double top() const { return top_; }
+
+private:
+    void fitToText();
+    double left_ = 0, top_ = 0;
+    Fit fit_;
+    int minLeft_;
+    int right_ = 0;
+};
+
+enum class ControlKind { Label, Button, Option, Check };
+
+struct FontSpec {
+    const char* family = nullptr;  // nullptr: the window's default UI font
+    double points = 0;
+    bool bold = false;
+    int stretch = 100;  // percent of the face's normal width
+};
+
+// One row of the window's layout.
+struct ControlSpec {
+    const char* name;
+    int index;  // -1: not an element of a control array
+    ControlKind kind;
+    const char* caption;
+    int x, y, w, h;
+    FontSpec font;
+    int textRgb = -1;  // -1: the toolkit's default
+    int backRgb = -1;  // -1: the window's panel green
+    Label::Fit fit = Label::Fit::KeepLeft;
+};
+
+inline constexpr int kPanelGreen = 0xC0FFC0;
+inline constexpr int kClientWidth = 917;
+inline constexpr int kClientHeight = 687;
+
+// The controls placed directly on the window, in creation order.
+const std::vector<ControlSpec>& form1Layout();
+
+QString controlKey(const char* name, int index);

@@ -1,0 +1,43 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Fonts.h"
+#include "app/Form1.h"
+
+namespace {
+
+bool haveDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true;  // the caller chose one (offscreen, say)
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without a display Qt aborts with a core dump; say so plainly instead.
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "kusabi: no display found (DISPLAY is not set); "
+                     "to try it without a screen, run: xvfb-run make run\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    // Standard dialogs (the name prompt, the file dialog) read OK / キャンセル.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtJapanese);
+    installFonts();
+
+    Form1 form;
+    form.show();
+    return app.exec();
+}

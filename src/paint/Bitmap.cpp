@@ -1,0 +1,387 @@
+#include "paint/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace paint {
+
+namespace {
+
+using i64 = std::int64_t;
+
+constexpr Pixel kWhitePixel = 0xFFFFFFFFu;
+
+// Coordinates beyond this are clamped before conversion, so every later
+// product of two differences stays well inside 64 bits.
+constexpr double kCoordLimit = 1073741824.0;  // 2^30
+
+constexpr Pixel rgb(unsigned r, unsigned g, unsigned b) {
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+constexpr std::array<Pixel, 16> kPalette = {
+    rgb(0, 0, 0),       rgb(0, 0, 128),     rgb(0, 128, 0),   rgb(0, 128, 128),
+    rgb(128, 0, 0),     rgb(128, 0, 128),   rgb(128, 128, 0), rgb(192, 192, 192),
+    rgb(128, 128, 128), rgb(0, 0, 255),     rgb(0, 255, 0),   rgb(0, 255, 255),
+    rgb(255, 0, 0),     rgb(255, 0, 255),   rgb(255, 255, 0), rgb(255, 255, 255),
+};
+
+// Nearest pixel, halves rounded up so the result does not depend on which
+// side of zero a point lies. The caller has rejected non-finite values.
+i64 toPixel(double v, double limit = kCoordLimit) {
+    v = std::clamp(v, -limit, limit);
+    return i64(std::floor(v + 0.5));
+}
+
+bool finite(double a, double b, double c, double d) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// Pixels of the midpoint circle in its first octant: for each y, the
+// largest x with (x - 1/2)^2 + y^2 < r^2, which is exactly the x the
+// incremental algorithm arrives at. Needs r >= 1 and y <= r.
+i64 circleX(i64 r, i64 y) {
+    // x(x - 1) < r^2 - y^2
+    const i64 room = r * r - y * y;
+    i64 x = i64(std::sqrt(double(room)) + 0.5);
+    while (x > 0 && x * (x - 1) >= room) --x;
+    while ((x + 1) * x < room) ++x;
+    return x;
+}
+
+}  // namespace
+
+Pixel paletteColor(int index) {
+    return kPalette[std::size_t(index & 15)];
+}
+
+void Rect::unite(const Rect& o) {
+    if (o.empty()) return;
+    if (empty()) {
+        *this = o;
+        return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+}
+
+Bitmap::Bitmap(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(std::size_t(width_) * std::size_t(height_), kWhitePixel),
+      stamp_(pixels_.size(), 0) {
+    stack_.reserve(1024);
+}
+
+Pixel Bitmap::pixel(int x, int y) const {
+    return contains(x, y) ? pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] : 0;
+}
+
+void Bitmap::plot(int x, int y, Pixel c) {
+    if (contains(x, y)) pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
+}
+
+void Bitmap::span(int y, int xa, int xb, Pixel c) {
+    if (y < 0 || y >= height_) return;
+    xa = std::max(xa, 0);
+    xb = std::min(xb, width_ - 1);
+    if (xa > xb) return;
+    Pixel* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+    std::fill(row + xa, row + xb + 1, c);
+}
+
+void Bitmap::touched(const Rect& r) {
+    if (r.empty()) return;
+    const Rect clipped{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_ - 1),
+                       std::min(r.y1, height_ - 1)};
+    drawnSinceClear_.unite(clipped);
+    damage_.unite(clipped);
+}
+
+void Bitmap::line(double x1, double y1, double x2, double y2, int paletteIndex) {
+    if (!finite(x1, y1, x2, y2) || width_ == 0 || height_ == 0) return;
+    const Pixel c = paletteColor(paletteIndex);
+    if (drawWidth_ <= 1)
+        thinLine(x1, y1, x2, y2, c);
+    else
+        wideLine(x1, y1, x2, y2, drawWidth_ / 2.0, c);
+}
+
+// Bresenham without the walk: the pixel of major step i is computed
+// directly, so only the steps that land inside the bitmap are visited and
+// the clipped line sets exactly the pixels the full line would.
+void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
+    i64 ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+    const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
+
+    // Work in (major, minor) coordinates, always walking towards larger
+    // major values so a line and its reverse cover the same pixels.
+    i64 a1 = xMajor ? ax : ay, b1 = xMajor ? ay : ax;
+    i64 a2 = xMajor ? bx : by, b2 = xMajor ? by : bx;
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const i64 majorExtent = xMajor ? width_ : height_;
+    const i64 minorExtent = xMajor ? height_ : width_;
+    const i64 steps = a2 - a1;  // <= 2^31
+    const i64 rise = std::abs(b2 - b1);
+    const i64 dir = b2 >= b1 ? 1 : -1;
+
+    // Minor offset of step i: i * rise / steps rounded half up. Split into
+    // quotient and remainder so nothing exceeds 2^62.
+    auto offset = [&](i64 i) -> i64 {
+        if (steps == 0) return 0;
+        const i64 p = i * rise;
+        const i64 q = p / steps, r = p % steps;
+        return q + (2 * r >= steps ? 1 : 0);
+    };
+
+    i64 iLo = std::max<i64>(0, -a1);
+    i64 iHi = std::min<i64>(steps, majorExtent - 1 - a1);
+    if (iLo > iHi) return;
+
+    // The offset never decreases with i, so the steps whose minor
+    // coordinate lies inside the bitmap form one range; find its ends.
+    const i64 offLo = dir > 0 ? -b1 : b1 - (minorExtent - 1);
+    const i64 offHi = dir > 0 ? minorExtent - 1 - b1 : b1;
+    {
+        i64 lo = iLo, hi = iHi + 1;  // first i with offset(i) >= offLo
+        while (lo < hi) {
+            const i64 mid = lo + (hi - lo) / 2;
+            if (offset(mid) >= offLo) hi = mid; else lo = mid + 1;
+        }
+        iLo = lo;
+    }
+    {
+        i64 lo = iLo - 1, hi = iHi;  // last i with offset(i) <= offHi
+        while (lo < hi) {
+            const i64 mid = hi - (hi - lo) / 2;
+            if (offset(mid) <= offHi) lo = mid; else hi = mid - 1;
+        }
+        iHi = lo;
+    }
+    if (iLo > iHi) return;
+
+    Rect drawn;
+    for (i64 i = iLo; i <= iHi; ++i) {
+        const int a = int(a1 + i);
+        const int b = int(b1 + dir * offset(i));
+        const int x = xMajor ? a : b, y = xMajor ? b : a;
+        plot(x, y, c);
+        drawn.unite(x, y);
+    }
+    touched(drawn);
+}
+
+// The capsule of all points within halfWidth of the segment, filled one row
+// at a time. Each row's run is the union of the runs of the two end discs
+// and of the band between them, which is one interval because the capsule is
+// convex.
+void Bitmap::wideLine(double x1, double y1, double x2, double y2, double halfWidth, Pixel c) {
+    // End points are whole pixels below 2^30, so the products below are at
+    // most about 2^62 and their rounding stays far under a pixel.
+    const double px = double(toPixel(x1)), py = double(toPixel(y1));
+    const double qx = double(toPixel(x2)), qy = double(toPixel(y2));
+    const double r = halfWidth;
+
+    const double dx = qx - px, dy = qy - py;
+    const double len2 = dx * dx + dy * dy;
+    const double len = std::sqrt(len2);
+    const double r2 = r * r;
+
+    const int yFirst = int(std::max(0.0, std::ceil(std::min(py, qy) - r)));
+    const int yLast = int(std::min(double(height_ - 1), std::floor(std::max(py, qy) + r)));
+
+    Rect drawn;
+    for (int y = yFirst; y <= yLast; ++y) {
+        const double yy = y;
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        auto disc = [&](double cx, double cy) {
+            const double t = r2 - (yy - cy) * (yy - cy);
+            if (t < 0.0) return;
+            const double h = std::sqrt(t);
+            lo = std::min(lo, cx - h);
+            hi = std::max(hi, cx + h);
+        };
+        disc(px, py);
+        disc(qx, qy);
+
+        if (len2 > 0.0) {
+            // Band: distance to the carrier line at most r, and the foot of
+            // the perpendicular between the ends. Both are linear in x.
+            const double v = yy - py;
+            double uLo = -HUGE_VAL, uHi = HUGE_VAL;
+            bool ok = true;
+            auto within = [&](double k, double a, double b) {  // a <= k*u <= b
+                if (k == 0.0) {
+                    ok = ok && a <= 0.0 && 0.0 <= b;
+                    return;
+                }
+                double e = a / k, f = b / k;
+                if (k < 0.0) std::swap(e, f);
+                uLo = std::max(uLo, e);
+                uHi = std::min(uHi, f);
+            };
+            within(dy, dx * v - r * len, dx * v + r * len);
+            within(dx, -dy * v, len2 - dy * v);
+            if (ok && uLo <= uHi) {
+                lo = std::min(lo, px + uLo);
+                hi = std::max(hi, px + uHi);
+            }
+        }
+
+        if (!(lo <= hi)) continue;
+        const double xa = std::max(0.0, std::ceil(lo));
+        const double xb = std::min(double(width_ - 1), std::floor(hi));
+        if (xa > xb) continue;
+        span(y, int(xa), int(xb), c);
+        drawn.unite(Rect{int(xa), y, int(xb), y});
+    }
+    touched(drawn);
+}
+
+void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || radius < 0 || width_ == 0 || height_ == 0)
+        return;
+    const Pixel c = paletteColor(paletteIndex);
+    // A centre this far out is off by more than any radius, so the clamp
+    // changes nothing visible; r*r still fits since radius < 2^31.
+    const double far = 8589934592.0;  // 2^33
+    const i64 x0 = toPixel(cx, far), y0 = toPixel(cy, far);
+    const i64 r = radius;
+    if (x0 + r < 0 || x0 - r >= width_ || y0 + r < 0 || y0 - r >= height_) return;
+
+    Rect drawn;
+    auto put = [&](i64 x, i64 y) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        plot(int(x), int(y), c);
+        drawn.unite(int(x), int(y));
+    };
+    if (r == 0) {
+        put(x0, y0);
+        touched(drawn);
+        return;
+    }
+
+    // The first octant runs y = 0..yEnd with x = circleX(y) >= y.
+    i64 yEnd = 0;
+    {
+        i64 lo = 0, hi = r;
+        while (lo < hi) {
+            const i64 mid = hi - (hi - lo) / 2;
+            if (circleX(r, mid) >= mid) lo = mid; else hi = mid - 1;
+        }
+        yEnd = lo;
+    }
+
+    // Each of the eight mirror images moves one screen axis by y, so only
+    // the y whose image lands on that axis inside the bitmap are visited:
+    // the time depends on the bitmap, not on the radius.
+    for (int k = 0; k < 8; ++k) {
+        const i64 sx = (k & 1) ? -1 : 1;
+        const i64 sy = (k & 2) ? -1 : 1;
+        const bool swapped = (k & 4) != 0;
+        // Screen coordinate driven by y: centre + s*y within [0, extent).
+        const i64 centre = swapped ? x0 : y0;
+        const i64 s = swapped ? sx : sy;
+        const i64 extent = swapped ? width_ : height_;
+        i64 from = s > 0 ? -centre : centre - (extent - 1);
+        i64 to = s > 0 ? extent - 1 - centre : centre;
+        from = std::max<i64>(from, 0);
+        to = std::min(to, yEnd);
+        for (i64 y = from; y <= to; ++y) {
+            const i64 x = circleX(r, y);
+            if (swapped)
+                put(x0 + sx * y, y0 + sy * x);
+            else
+                put(x0 + sx * x, y0 + sy * y);
+        }
+    }
+    touched(drawn);
+}
+
+// Scanline border fill with an explicit stack. A per-pixel stamp marks what
+// this fill has taken, so pixels that already carry the fill colour are
+// still part of the region and are passed through.
+void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
+    if (fillStyle_ != FillStyle::Solid || !contains(x, y)) return;
+    const Pixel border = paletteColor(borderPaletteIndex);
+    const Pixel fill = paletteColor(fillColor_);
+    const std::size_t w = std::size_t(width_);
+    if (pixels_[std::size_t(y) * w + std::size_t(x)] == border) return;
+
+    if (++currentStamp_ == 0) {
+        std::memset(stamp_.data(), 0, stamp_.size());
+        currentStamp_ = 1;
+    }
+    const std::uint8_t mark = currentStamp_;
+    auto open = [&](std::size_t i) { return pixels_[i] != border && stamp_[i] != mark; };
+
+    Rect drawn;
+    stack_.clear();
+    stack_.push_back({x, y});
+    while (!stack_.empty()) {
+        const Seed s = stack_.back();
+        stack_.pop_back();
+        const std::size_t row = std::size_t(s.y) * w;
+        if (!open(row + std::size_t(s.x))) continue;
+
+        int xl = s.x, xr = s.x;
+        while (xl > 0 && open(row + std::size_t(xl - 1))) --xl;
+        while (xr < width_ - 1 && open(row + std::size_t(xr + 1))) ++xr;
+        for (int i = xl; i <= xr; ++i) {
+            pixels_[row + std::size_t(i)] = fill;
+            stamp_[row + std::size_t(i)] = mark;
+        }
+        drawn.unite(Rect{xl, s.y, xr, s.y});
+
+        // One seed per open run in the rows above and below.
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= height_) continue;
+            const std::size_t nrow = std::size_t(ny) * w;
+            bool inRun = false;
+            for (int i = xl; i <= xr; ++i) {
+                const bool o = open(nrow + std::size_t(i));
+                if (o && !inRun) stack_.push_back({i, ny});
+                inRun = o;
+            }
+        }
+    }
+    touched(drawn);
+}
+
+void Bitmap::clear() {
+    const Rect r = drawnSinceClear_;
+    if (r.empty()) return;
+    const std::size_t w = std::size_t(width_);
+    for (int y = r.y0; y <= r.y1; ++y) {
+        const std::size_t first = std::size_t(y) * w + std::size_t(r.x0);
+        const std::size_t count = std::size_t(r.x1 - r.x0 + 1);
+        if (background_.empty())
+            std::fill_n(pixels_.begin() + std::ptrdiff_t(first), count, kWhitePixel);
+        else
+            std::copy_n(background_.begin() + std::ptrdiff_t(first), count,
+                        pixels_.begin() + std::ptrdiff_t(first));
+    }
+    damage_.unite(r);
+    drawnSinceClear_ = Rect{};
+}
+
+void Bitmap::setBackgroundFromCurrent() {
+    background_ = pixels_;  // reuses the buffer after the first time
+    drawnSinceClear_ = Rect{};
+}
+
+Rect Bitmap::takeDamage() {
+    const Rect r = damage_;
+    damage_ = Rect{};
+    return r;
+}
+
+}  // namespace paint

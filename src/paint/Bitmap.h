@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace paint {
+
+// A pixel is 0xFFRRGGBB, the layout of QImage::Format_RGB32, so the window
+// can show the bitmap's own memory without copying it.
+using Pixel = std::uint32_t;
+
+// The classic 16-colour palette, addressed by index 0..15.
+Pixel paletteColor(int index);
+
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 9;
+inline constexpr int kGreen = 10;
+inline constexpr int kRed = 12;
+inline constexpr int kWhite = 15;
+
+// Inclusive pixel rectangle; empty when x0 > x1 or y0 > y1.
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    void unite(const Rect& o);
+    void unite(int x, int y) { unite(Rect{x, y, x, y}); }
+};
+
+enum class FillStyle { Transparent, Solid };
+
+// The persistent drawing surface. Every primitive clips to the bitmap, never
+// writes outside it, and takes time bounded by the bitmap's size (not by the
+// coordinates), so a vertex dragged a million pixels away costs nothing extra.
+// Nothing here allocates after construction.
+class Bitmap {
+public:
+    Bitmap(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const Pixel* data() const { return pixels_.data(); }
+    int bytesPerLine() const { return width_ * int(sizeof(Pixel)); }
+
+    // Out-of-range reads answer 0 (black is never a fill seed anyway).
+    Pixel pixel(int x, int y) const;
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Draw settings, as the surface keeps them between calls.
+    int drawWidth() const { return drawWidth_; }
+    void setDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }
+    FillStyle fillStyle() const { return fillStyle_; }
+    void setFillStyle(FillStyle s) { fillStyle_ = s; }
+    int fillColor() const { return fillColor_; }
+    void setFillColor(int paletteIndex) { fillColor_ = paletteIndex; }
+
+    // A line from the first point to the second in the current draw width.
+    // Width 1 is a Bresenham line: the same call with another colour covers
+    // exactly the same pixels. Wider lines are the set of pixels whose centre
+    // lies within width/2 of the segment (round ends and joins).
+    void line(double x1, double y1, double x2, double y2, int paletteIndex);
+
+    // A one-pixel circle outline (midpoint algorithm, 8-connected).
+    void circle(double cx, double cy, int radius, int paletteIndex);
+
+    // Border fill: with the fill colour, when the fill style is solid, every
+    // pixel 4-connected to the seed without crossing a pixel of the border
+    // colour. Nothing happens if the seed is outside or has the border colour.
+    void floodFill(int x, int y, int borderPaletteIndex);
+
+    // Back to the background: white, or the background picture once set.
+    // Restores only what was drawn since the last clear; the result is the
+    // same as restoring every pixel.
+    void clear();
+    void setBackgroundFromCurrent();
+    bool hasBackground() const { return !background_.empty(); }
+
+    // The area changed since the last call; the view repaints only that.
+    Rect takeDamage();
+
+private:
+    void plot(int x, int y, Pixel c);  // bounds-checked
+    void span(int y, int xa, int xb, Pixel c);  // clipped horizontal run
+    void thinLine(double x1, double y1, double x2, double y2, Pixel c);
+    void wideLine(double x1, double y1, double x2, double y2, double halfWidth, Pixel c);
+    void touched(const Rect& r);
+
+    int width_, height_;
+    std::vector<Pixel> pixels_;
+    std::vector<Pixel> background_;  // empty: plain white
+
+    int drawWidth_ = 1;
+    FillStyle fillStyle_ = FillStyle::Transparent;
+    int fillColor_ = kBlack;
+
+    Rect drawnSinceClear_;
+    Rect damage_;
+
+    // Flood-fill working memory, sized once: a stamp per pixel, so the
+    // visited mask needs a reset only once every 255 fills, and a seed stack.
+    std::vector<std::uint8_t> stamp_;
+    std::uint8_t currentStamp_ = 0;
+    struct Seed { int x, y; };
+    std::vector<Seed> stack_;
+};
+
+}  // namespace paint

@@ -1,0 +1,25 @@
+#pragma once
+
+class Form1;
+
+// Up to five straight lines (button 直線, the colour options and the slot
+// boxes 1 to 5). A slot's line is an overlay; its box says the slot is used.
+class LineTool {
+public:
+    explicit LineTool(Form1& form) : f_(form) {}
+
+    void Command5Click();
+    void Option2Click(int index);
+    void Check1Click(int index);
+    void switchOff();
+    void findFreeSlot();
+
+    void start(float x, float y);
+    void move(float x, float y);
+    void finish(float x, float y);
+
+    static constexpr double kParkedX = 1000;  // right of the drawable area
+
+private:
+    Form1& f_;
+};

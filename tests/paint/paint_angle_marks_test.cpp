@@ -1,0 +1,175 @@
+#include "paint/PaintAngleMarks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using geometry::Wedge;
+using paint::Bitmap;
+using paint::paletteColor;
+
+namespace {
+
+constexpr int kW = 802, kH = 626;
+
+Wedge figure(double ax, double ay, double dx, float dy) {
+    Wedge w;
+    w.A = {ax, ay};
+    w.B = {100, 500};
+    w.C = {650, 500};
+    w.D = {dx, dy};
+    geometry::CalcAngles(w);
+    return w;
+}
+
+int countColour(const Bitmap& b, double cx, double cy, int r, int palette) {
+    int n = 0;
+    for (int y = int(cy) - r; y <= int(cy) + r; ++y)
+        for (int x = int(cx) - r; x <= int(cx) + r; ++x)
+            if (b.contains(x, y) && b.pixel(x, y) == paletteColor(palette)) ++n;
+    return n;
+}
+
+bool anyBlack(const Bitmap& b) {
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.pixel(x, y) == paletteColor(paint::kBlack)) return true;
+    return false;
+}
+
+TEST(PaintAngleMarks, InitialFigureSeedsAndColours) {
+    Wedge w = figure(600, 150, 550, 350);
+    EXPECT_EQ(paint::seedAtA(w).x, 594);
+    EXPECT_EQ(paint::seedAtA(w).y, 158);
+    EXPECT_EQ(paint::seedAtD(w).x, 560);
+    EXPECT_EQ(paint::seedAtD(w).y, 348);
+
+    Bitmap b(kW, kH);
+    b.setDrawWidth(3);
+    paint::PaintAngleMarks(b, w);
+    const auto blue = paletteColor(paint::kBlue), red = paletteColor(paint::kRed);
+    EXPECT_EQ(b.pixel(594, 158), blue);
+    EXPECT_EQ(b.pixel(128, 499), blue);
+    EXPECT_EQ(b.pixel(622, 499), blue);
+    EXPECT_EQ(b.pixel(560, 348), red);
+    // D's sector opens to the right, into the notch; outside the figure on
+    // the left of D nothing is painted.
+    EXPECT_EQ(b.pixel(565, 350), red);
+    EXPECT_EQ(b.pixel(535, 350), paletteColor(paint::kWhite));
+    // Below the base at B, outside every angle: white.
+    EXPECT_EQ(b.pixel(120, 510), paletteColor(paint::kWhite));
+
+    EXPECT_EQ(b.drawWidth(), 3);
+    EXPECT_EQ(b.fillColor(), paint::kRed);
+    EXPECT_EQ(b.fillStyle(), paint::FillStyle::Transparent);
+}
+
+struct Figure {
+    const char* name;
+    double ax, ay, dx;
+    float dy;
+};
+
+class SectorAreas : public testing::TestWithParam<Figure> {};
+
+// Each sector covers about its angle's share of the disc: a fill on the wrong
+// side of a ray, or one that leaks out of the disc, is far off.
+TEST_P(SectorAreas, FollowTheShownAngles) {
+    const Figure& f = GetParam();
+    Wedge w = figure(f.ax, f.ay, f.dx, f.dy);
+    Bitmap b(kW, kH);
+    paint::PaintAngleMarks(b, w);
+    EXPECT_FALSE(anyBlack(b));
+
+    struct Vertex {
+        double x, y;
+        int caption;
+        int colour;
+    } vertices[] = {{w.A.x, w.A.y, 0, paint::kBlue},
+                    {w.B.x, w.B.y, 1, paint::kBlue},
+                    {w.C.x, w.C.y, 2, paint::kBlue},
+                    {w.D.x, double(w.D.y), 3, paint::kRed}};
+    for (const Vertex& v : vertices) {
+        SCOPED_TRACE(v.caption);
+        const double angle = geometry::captionValue(w.angleCaptions[v.caption]);
+        const double area = angle / 360 * 3.14159 * 29.5 * 29.5;
+        const int n = countColour(b, v.x, v.y, 31, v.colour);
+        EXPECT_GT(n, area * 0.6);
+        EXPECT_LT(n, area * 1.15);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, SectorAreas,
+                         testing::Values(Figure{"initial", 600, 150, 550, 350},
+                                         Figure{"example1", 598, 155, 563, 351},
+                                         Figure{"example2", 564, 117, 563, 351},
+                                         Figure{"example3", 566, 234, 541, 368}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaintAngleMarks, BaseAnglesPaintOnlyAboveOne) {
+    struct Row {
+        const char* caption;
+        bool painted;
+    } rows[] = {{" 0", false}, {" 1", false}, {" 2", true}, {"", false}, {" 35", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.caption);
+        Wedge w = figure(600, 150, 550, 350);
+        std::snprintf(w.angleCaptions[1].text.data(), 8, "%s", r.caption);
+        std::snprintf(w.angleCaptions[2].text.data(), 8, "%s", r.caption);
+        Bitmap b(kW, kH);
+        paint::PaintAngleMarks(b, w);
+        const auto expected = paletteColor(r.painted ? paint::kBlue : paint::kWhite);
+        EXPECT_EQ(b.pixel(128, 499), expected);
+        EXPECT_EQ(b.pixel(622, 499), expected);
+        EXPECT_FALSE(anyBlack(b));
+    }
+}
+
+TEST(PaintAngleMarks, RestoresTheDrawWidthItFound) {
+    for (int width : {1, 3, 6, 15, 25}) {
+        Bitmap b(kW, kH);
+        b.setDrawWidth(width);
+        paint::PaintAngleMarks(b, figure(325, 114, 592, 339));
+        EXPECT_EQ(b.drawWidth(), width);
+    }
+}
+
+TEST(PaintAngleMarks, VerticesOffTheSurfacePaintNothingAndTakeNoTime) {
+    Wedge w = figure(-5e6, -5e6, 4e6, 3e6f);
+    w.B = {-1e7, 2e6};
+    w.C = {1e8, -1e8};
+    geometry::CalcAngles(w);
+    Bitmap b(kW, kH);
+    paint::PaintAngleMarks(b, w);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(b.pixel(x, y), paletteColor(paint::kWhite)) << x << "," << y;
+}
+
+TEST(PaintAngleMarks, ZeroAngleAtAFillsTheWholeDiscAroundA) {
+    // D on side AB: the seed points directly away from AB.
+    Wedge w = figure(600, 150, 350, 325);
+    ASSERT_STREQ(w.angleCaptions[0].c_str(), " 0");
+    Bitmap b(kW, kH);
+    paint::PaintAngleMarks(b, w);
+    const int n = countColour(b, 600, 150, 31, paint::kBlue);
+    EXPECT_GT(n, 0.85 * 3.14159 * 29 * 29);
+}
+
+TEST(PaintAngleMarks, PaintsOverEarlierContentButLeavesWhiteRings) {
+    Bitmap b(kW, kH);
+    b.setDrawWidth(25);
+    for (int y = 100; y < 200; y += 10) b.line(540, y, 660, y, paint::kGreen);
+    b.setDrawWidth(3);
+    Wedge w = figure(600, 150, 550, 350);
+    paint::PaintAngleMarks(b, w);
+    const auto seed = paint::seedAtA(w);
+    EXPECT_EQ(b.pixel(seed.x, seed.y), paletteColor(paint::kBlue));
+    // The erased outline circle cuts a thin white ring through the strokes.
+    EXPECT_EQ(b.pixel(600, 120), paletteColor(paint::kWhite));
+    EXPECT_EQ(b.pixel(600, 110), paletteColor(paint::kGreen));
+    EXPECT_FALSE(anyBlack(b));
+}
+
+}  // namespace
