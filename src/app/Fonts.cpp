@@ -1,6 +1,9 @@
 #include "app/Fonts.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 void installFonts() {
     QFont::insertSubstitutions(kGothic, {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"});
@@ -17,4 +20,14 @@ QFont layoutFont(const char* family, double points, bool bold, int stretch) {
     if (stretch != 100) f.setStretch(stretch);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
+}
+
+bool installJapaneseDialogs() {
+    // Lives as long as the application, like the dialogs it translates.
+    static QTranslator* const translator = new QTranslator(qApp);
+    static const bool loaded =
+        translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator);
+    return loaded;
 }

@@ -10,4 +10,8 @@ inline const char* const kMincho = "ＭＳ Ｐ明朝";
 // Before any widget is built: font substitutions and the default UI font.
 void installFonts();
 
+// Qt's own Japanese translation, so standard dialogs read OK / キャンセル.
+// False when the translation is not installed.
+bool installJapaneseDialogs();
+
 QFont layoutFont(const char* family, double points, bool bold, int stretch = 100);

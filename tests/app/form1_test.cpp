@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "app/Fonts.h"
 #include "paint/PaintAngleMarks.h"
 
 namespace {
@@ -137,6 +138,11 @@ TEST_F(Form1Test, JapaneseCaptionsUseAFaceWithTheirGlyphs) {
         }
     }
     EXPECT_EQ(QFontInfo(c().Label2[0]->font()).family(), QStringLiteral("IPAPMincho"));
+}
+
+TEST(Dialogs, StandardButtonsSpeakJapanese) {
+    ASSERT_TRUE(installJapaneseDialogs());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
 }
 
 TEST_F(Form1Test, ValuesEndBesideTheDegreeSignAndClearOfTheCanvas) {
