@@ -168,15 +168,37 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
     }
     if (iLo > iHi) return;
 
-    Rect drawn;
-    for (i64 i = iLo; i <= iHi; ++i) {
-        const int a = int(a1 + i);
-        const int b = int(b1 + dir * offset(i));
-        const int x = xMajor ? a : b, y = xMajor ? b : a;
-        plot(x, y, c);
-        drawn.unite(x, y);
+    // Walk the visible steps incrementally from the first one: the same
+    // offsets as offset(i), without a division per pixel. Every pixel is
+    // inside the bitmap by construction.
+    i64 q = 0, r = 0;
+    if (steps != 0) {
+        const i64 p = iLo * rise;
+        q = p / steps;
+        r = p % steps;
     }
-    touched(drawn);
+    const std::ptrdiff_t stride = xMajor ? 1 : width_;
+    const std::ptrdiff_t minorStride = (xMajor ? width_ : 1) * dir;
+    i64 off = offset(iLo);
+    const i64 b0 = b1 + dir * off;
+    const int x0 = int(xMajor ? a1 + iLo : b0), y0 = int(xMajor ? b0 : a1 + iLo);
+    Pixel* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
+    for (i64 i = iLo; i <= iHi; ++i) {
+        *px = c;
+        if (i == iHi) break;
+        r += rise;
+        if (r >= steps) {
+            r -= steps;
+            ++q;
+        }
+        const i64 next = q + (2 * r >= steps ? 1 : 0);
+        px += stride;
+        if (next != off) px += minorStride;  // the slope is at most 1
+        off = next;
+    }
+    const i64 bEnd = b1 + dir * offset(iHi);
+    const int x1p = int(xMajor ? a1 + iHi : bEnd), y1p = int(xMajor ? bEnd : a1 + iHi);
+    touched(Rect{std::min(x0, x1p), std::min(y0, y1p), std::max(x0, x1p), std::max(y0, y1p)});
 }
 
 // The capsule of all points within halfWidth of the segment, filled one row
