@@ -143,6 +143,10 @@ void Form1::buildCanvas() {
     }
     c_.Label7 = new Label(s, Label::Fit::KeepLeft);
     c_.Label7->setObjectName("Label7");
+    // The canvas takes the pointer under its labels too: a label would
+    // swallow the moves made with no button held.
+    for (Label* l : c_.Label2) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c_.Label7->setAttribute(Qt::WA_TransparentForMouseEvents);
     c_.Label7->setFont(layoutFont(kGothic, 12, false));
     paintColours(c_.Label7, 0x000000, kWhiteRgb);
     c_.Label7->placeAt(8, 8);
