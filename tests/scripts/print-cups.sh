@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Prints the window through a private CUPS service with a cups-pdf queue and
+# checks the page that arrives; also the two "no printer" states a running
+# service can be in (no queue, a queue but no default) and a printer that
+# fails, each of which must show the message instead of printing.
+#
+# usage: print-cups.sh PRINT_DRIVER BUILD_DIR
+set -euo pipefail
+
+driver=$1
+build=$(cd "$2" && pwd)  # cupsd takes absolute paths only
+
+if [ "$(id -u)" -ne 0 ]; then
+  # cupsd runs the cups-pdf backend as root only when it runs as root itself.
+  echo "print-cups: skipped: needs root to run a private cupsd with cups-pdf" >&2
+  exit 77
+fi
+for tool in /usr/sbin/cupsd lpadmin lpstat pdfinfo pdftoppm /usr/bin/convert; do
+  command -v "$tool" >/dev/null || { echo "print-cups: $tool is missing (scripts/install-deps)" >&2; exit 1; }
+done
+[ -x /usr/lib/cups/backend/cups-pdf ] || { echo "print-cups: cups-pdf is missing (scripts/install-deps)" >&2; exit 1; }
+
+work=$(mktemp -d "$build/print-cups.XXXXXX")
+chmod 755 "$work"  # the filters run as lp and read the spool below it
+mkdir -p "$work"/{server,spool/tmp,cache,log,state,home}
+mkdir -m 700 "$work/runtime"
+
+# cups-pdf writes to the job owner's home (its own configuration, not ours):
+# the test takes the files it finds there and removes them and the folder
+# if the folder was not there before.
+pdf_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+pdf_dir_existed=0
+[ -d "$pdf_dir" ] && pdf_dir_existed=1
+touch "$work/started"
+
+cupsd_pid=""
+failed=1
+cleanup() {
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  if [ -d "$pdf_dir" ]; then
+    find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -delete
+    [ "$pdf_dir_existed" -eq 1 ] || rmdir "$pdf_dir" 2>/dev/null || true
+  fi
+  if [ "$failed" -ne 0 ] && [ -f "$work/log/error_log" ]; then
+    echo "---- cupsd error_log" >&2
+    tail -n 40 "$work/log/error_log" >&2
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() { echo "print-cups: FAIL: $*" >&2; exit 1; }
+
+cat >"$work/cups-files.conf" <<EOF
+ServerRoot $work/server
+RequestRoot $work/spool
+TempDir $work/spool/tmp
+CacheDir $work/cache
+StateDir $work/state
+ErrorLog $work/log/error_log
+AccessLog $work/log/access_log
+PageLog $work/log/page_log
+Printcap $work/state/printcap
+EOF
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+start_cupsd() {
+  local port=$1
+  cat >"$work/cupsd.conf" <<EOF
+Listen 127.0.0.1:$port
+LogLevel info
+Browsing Off
+BrowseLocalProtocols none
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+  /usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
+  cupsd_pid=$!
+  for _ in $(seq 100); do
+    # lpstat -r answers 0 either way; its text tells.
+    [ "$(CUPS_SERVER=127.0.0.1:$port lpstat -r 2>/dev/null)" = "scheduler is running" ] && return 0
+    kill -0 "$cupsd_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill "$cupsd_pid" 2>/dev/null || true
+  wait "$cupsd_pid" 2>/dev/null || true
+  cupsd_pid=""
+  return 1
+}
+
+port=""
+for _ in $(seq 20); do
+  candidate=$((20000 + RANDOM % 40000))
+  port_in_use "$candidate" && continue
+  if start_cupsd "$candidate"; then
+    port=$candidate
+    break
+  fi
+done
+[ -n "$port" ] || fail "could not start cupsd on a free loopback port"
+
+# Everything below talks to the private service only, with a home of its own
+# so no personal lpoptions or client.conf choose another printer.
+export CUPS_SERVER=127.0.0.1:$port HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
+unset PRINTER LPDEST CUPS_USER
+
+# Runs the driver; sets $out and $status.
+run_driver() {
+  status=0
+  out=$("$@") || status=$?
+  printf '%s\n' "$out"
+}
+
+no_jobs_sent() {
+  [ -z "$(lpstat -W all -o 2>/dev/null)" ]
+}
+
+echo "== a running service without queues"
+run_driver "$driver" "太郎"
+[ "$status" -eq 3 ] || fail "no queue: exit status $status, expected the message"
+grep -q '^offer プリンターが見つからない' <<<"$out" || fail "no queue: no-printer message not shown"
+no_jobs_sent || fail "no queue: a job was sent"
+
+lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+
+echo "== a queue, but no default"
+run_driver "$driver" "太郎"
+[ "$status" -eq 3 ] || fail "no default: exit status $status, expected the message"
+grep -q '^offer プリンターが見つからない' <<<"$out" || fail "no default: no-printer message not shown"
+no_jobs_sent || fail "no default: a job was sent"
+
+lpadmin -d PDF
+
+echo "== a default printer that cannot take the job"
+# The print engine spools the page through a temporary file before it hands
+# it over; without a place for it the printer fails.
+run_driver env TMPDIR="$work/missing" "$driver" "太郎"
+[ "$status" -eq 3 ] || fail "failing printer: exit status $status, expected the message"
+grep -q '^offer プリンターに送ることができず' <<<"$out" || fail "failing printer: failure message not shown"
+no_jobs_sent || fail "failing printer: a job was sent"
+
+echo "== the default printer"
+name="山田 太郎"
+run_driver "$driver" "$name"
+[ "$status" -eq 0 ] || fail "print: exit status $status"
+grep -qx "label7 名前：$name" <<<"$out" || fail "print: the name label is not '名前：$name'"
+elapsed=$(sed -n 's/^elapsed_ms //p' <<<"$out")
+echo "from OK to the job handed over: ${elapsed} ms"
+[ "$elapsed" -lt 1000 ] || fail "print: took ${elapsed} ms from OK to the print service"
+
+pdf=""
+for _ in $(seq 600); do
+  if [ -z "$(lpstat -o 2>/dev/null)" ] && [ -d "$pdf_dir" ]; then
+    pdf=$(find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -size +0 | head -n 1)
+    [ -n "$pdf" ] && break
+  fi
+  sleep 0.1
+done
+[ -n "$pdf" ] || fail "print: no PDF arrived in $pdf_dir"
+[ "$(lpstat -W completed -o | wc -l)" -eq 1 ] || fail "print: expected exactly one job"
+cp "$pdf" "$work/page.pdf"
+
+pages=$(pdfinfo "$work/page.pdf" | sed -n 's/^Pages: *//p')
+[ "$pages" = 1 ] || fail "print: $pages pages, expected one"
+
+# The queue's PDF is a portrait sheet with the landscape content turned a
+# quarter counter-clockwise onto it, as a printer is fed: turned back a quarter
+# clockwise, the sheet must show the window upright, wider than tall.
+pdftoppm -r 72 -singlefile "$work/page.pdf" "$work/sheet"
+read -r sw sh < <(/usr/bin/convert "$work/sheet.ppm" -format '%w %h\n' info:)
+[ "$sh" -gt "$sw" ] || fail "print: expected a portrait sheet from the queue, got ${sw}x${sh}"
+img="$work/page.ppm"
+/usr/bin/convert "$work/sheet.ppm" -rotate 90 "$img"
+read -r pw ph < <(/usr/bin/convert "$img" -format '%w %h\n' info:)
+read -r cw ch cx cy < <(/usr/bin/convert "$img" -fuzz 2% -trim -format '%w %h %X %Y\n' info: | tr -d '+')
+echo "page turned ${pw}x${ph}, content ${cw}x${ch} at ${cx},${cy}"
+[ "$cw" -gt "$ch" ] || fail "print: content is not landscape (${cw}x${ch})"
+# The whole window at its own aspect ratio, as large as the page allows,
+# centred.
+awk -v w="$cw" -v h="$ch" 'BEGIN { r = w / h; exit !(r > 1.30 && r < 1.37) }' ||
+  fail "print: content ${cw}x${ch} is not the window's 917:687"
+awk -v pw="$pw" -v ph="$ph" -v w="$cw" -v h="$ch" -v x="$cx" -v y="$cy" 'BEGIN {
+  dx = (pw - w - x) - x; dy = (ph - h - y) - y
+  exit !(dx * dx <= 9 && dy * dy <= 9 && (w > 0.9 * pw || h > 0.9 * ph)) }' ||
+  fail "print: content ${cw}x${ch} at ${cx},${cy} is not centred on the ${pw}x${ph} page or not fitted to it"
+
+# Window pixel (x, y) to page pixel.
+at() { awk -v x="$1" -v y="$2" -v cx="$cx" -v cy="$cy" -v s="$(awk -v w="$cw" 'BEGIN { print w / 917 }')" \
+  'BEGIN { printf "%d %d\n", cx + x * s, cy + y * s }'; }
+# The darkest grey (0 black, 1 white) of a box given in window pixels.
+darkest() {
+  local x y x2 y2
+  read -r x y < <(at "$1" "$2")
+  read -r x2 y2 < <(at "$(($1 + $3))" "$(($2 + $4))")
+  /usr/bin/convert "$img" -crop "$((x2 - x))x$((y2 - y))+$x+$y" +repage -colorspace Gray \
+    -format '%[fx:minima]\n' info:
+}
+below() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v < t) }'; }
+
+# The name label "名前：…" stands at (18, 58) in the window, 16 pixels high;
+# beside it, the top of the canvas is white.
+label=$(darkest 18 58 40 16)
+beside=$(darkest 318 58 40 16)
+echo "darkest grey in the name label ${label}, on the blank canvas beside it ${beside}"
+below "$label" 0.35 || fail "print: the name label is not dark where its text is"
+below "$beside" 0.9 && fail "print: the canvas beside the name label is not blank"
+# Upright: the title label's dark green is in the top-left corner.
+read -r gx gy < <(at 12 12)
+read -r r g b < <(/usr/bin/convert "$img" -crop "1x1+$gx+$gy" -format '%[fx:r] %[fx:g] %[fx:b]\n' info:)
+awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r < 0.25 && b < 0.25 && g > 0.35) }' ||
+  fail "print: the top-left corner is not the title's green ($r $g $b): the page is turned"
+
+failed=0
+echo "print-cups: OK"
