@@ -62,9 +62,11 @@ const QRectF kPaintArea(-8, -8, Canvas::kWidth + 16, Canvas::kHeight + 16);
 
 template <typename F>
 void LineControl::change(F&& f) {
-    const QRect before = bounds();
+    QLineF before, after;
+    const bool was = visible_ && clippedTo(kPaintArea, before);
     f();
-    owner_->overlayChanged(before, bounds());
+    if (was) owner_->updateAlong(before, width_);
+    if (visible_ && clippedTo(kPaintArea, after)) owner_->updateAlong(after, width_);
 }
 
 void LineControl::setStart(double x, double y) {
@@ -88,12 +90,6 @@ bool LineControl::clippedTo(const QRectF& area, QLineF& out) const {
     return clipSegment(area, x1_, y1_, x2_, y2_, out);
 }
 
-QRect LineControl::bounds() const {
-    QLineF l;
-    if (!visible_ || !clippedTo(kPaintArea, l)) return {};
-    const int pad = width_ / 2 + 2;
-    return QRectF(l.p1(), l.p2()).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
-}
 
 // ---- ShapeControl
 
@@ -148,8 +144,20 @@ LineControl* Surface::createLine(LineControl::Layer layer, QColor color, int wid
 }
 
 void Surface::showBitmapChanges() {
-    const paint::Rect r = bitmap_.takeDamage();
-    if (!r.empty()) update(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+    for (const paint::Rect& r : bitmap_.takeDamage())
+        update(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
+}
+
+// A long slanted side moved by a pixel changes a thin band along it, not its
+// bounding box: repaint it as short pieces.
+void Surface::updateAlong(const QLineF& seg, int width) {
+    constexpr double kPiece = 32;
+    const int pieces = std::max(1, int(std::ceil(seg.length() / kPiece)));
+    const int pad = width / 2 + 2;
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF a = seg.pointAt(double(i) / pieces), b = seg.pointAt(double(i + 1) / pieces);
+        update(QRectF(a, b).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad));
+    }
 }
 
 void Surface::overlayChanged(const QRect& before, const QRect& after) {

@@ -42,7 +42,6 @@ private:
     friend class Surface;
     LineControl(Surface* owner, Layer layer, QColor color, int width, bool visible)
         : owner_(owner), layer_(layer), color_(color), width_(width), visible_(visible) {}
-    QRect bounds() const;
     template <typename F>
     void change(F&& f);
 
@@ -99,6 +98,7 @@ public:
     // Repaints what the bitmap changed since the last call.
     void showBitmapChanges();
     void overlayChanged(const QRect& before, const QRect& after);
+    void updateAlong(const QLineF& segment, int width);
 
     std::function<void(int button, float x, float y)> onMouseDown, onMouseMove, onMouseUp;
 

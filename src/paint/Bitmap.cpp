@@ -74,8 +74,14 @@ Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::size_t(width_) * std::size_t(height_), kWhitePixel),
-      stamp_(pixels_.size(), 0) {
+      tilesX_((width_ + kTile - 1) >> kTileShift),
+      tilesY_((height_ + kTile - 1) >> kTileShift),
+      tiles_(std::size_t(tilesX_) * std::size_t(tilesY_), 0),
+      tileRows_(std::size_t(tilesY_), 0) {
     stack_.reserve(1024);
+    spans_.reserve(1024);
+    octantX_.reserve(kOctantCacheLimit);
+    damage_.reserve(std::size_t(tilesX_) * std::size_t(tilesY_));
 }
 
 Pixel Bitmap::pixel(int x, int y) const {
@@ -97,25 +103,42 @@ void Bitmap::span(int y, int xa, int xb, Pixel c) {
 
 void Bitmap::touched(const Rect& r) {
     if (r.empty()) return;
-    const Rect clipped{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_ - 1),
-                       std::min(r.y1, height_ - 1)};
-    drawnSinceClear_.unite(clipped);
-    damage_.unite(clipped);
+    const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+    const int x1 = std::min(r.x1, width_ - 1), y1 = std::min(r.y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    for (int ty = y0 >> kTileShift; ty <= y1 >> kTileShift; ++ty)
+        for (int tx = x0 >> kTileShift; tx <= x1 >> kTileShift; ++tx)
+            markTile(tx, ty);
+}
+
+void Bitmap::touchedSpan(int y, int xa, int xb) {
+    std::uint8_t* row = tiles_.data() + std::size_t((y >> kTileShift) * tilesX_);
+    for (int tx = xa >> kTileShift; tx <= xb >> kTileShift; ++tx) row[tx] = kDrawn | kDamaged;
+    tileRows_[std::size_t(y >> kTileShift)] = kDrawn | kDamaged;
 }
 
 void Bitmap::line(double x1, double y1, double x2, double y2, int paletteIndex) {
     if (!finite(x1, y1, x2, y2) || width_ == 0 || height_ == 0) return;
     const Pixel c = paletteColor(paletteIndex);
     if (drawWidth_ <= 1)
-        thinLine(x1, y1, x2, y2, c);
+        thinLine(x1, y1, x2, y2, c, Rect{0, 0, width_ - 1, height_ - 1});
     else
         wideLine(x1, y1, x2, y2, drawWidth_ / 2.0, c);
+}
+
+void Bitmap::thinLineWithin(double x1, double y1, double x2, double y2, int paletteIndex,
+                            const Rect& clip) {
+    if (!finite(x1, y1, x2, y2)) return;
+    const Rect r{std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, width_ - 1),
+                 std::min(clip.y1, height_ - 1)};
+    if (r.empty()) return;
+    thinLine(x1, y1, x2, y2, paletteColor(paletteIndex), r);
 }
 
 // Bresenham without the walk: the pixel of major step i is computed
 // directly, so only the steps that land inside the bitmap are visited and
 // the clipped line sets exactly the pixels the full line would.
-void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
+void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip) {
     i64 ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
     const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
 
@@ -127,8 +150,9 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
         std::swap(a1, a2);
         std::swap(b1, b2);
     }
-    const i64 majorExtent = xMajor ? width_ : height_;
-    const i64 minorExtent = xMajor ? height_ : width_;
+    // The visible window on each axis: the bitmap, cut to the clip.
+    const i64 majorFirst = xMajor ? clip.x0 : clip.y0, majorLast = xMajor ? clip.x1 : clip.y1;
+    const i64 minorFirst = xMajor ? clip.y0 : clip.x0, minorLast = xMajor ? clip.y1 : clip.x1;
     const i64 steps = a2 - a1;  // <= 2^31
     const i64 rise = std::abs(b2 - b1);
     const i64 dir = b2 >= b1 ? 1 : -1;
@@ -142,14 +166,14 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
         return q + (2 * r >= steps ? 1 : 0);
     };
 
-    i64 iLo = std::max<i64>(0, -a1);
-    i64 iHi = std::min<i64>(steps, majorExtent - 1 - a1);
+    i64 iLo = std::max<i64>(0, majorFirst - a1);
+    i64 iHi = std::min<i64>(steps, majorLast - a1);
     if (iLo > iHi) return;
 
     // The offset never decreases with i, so the steps whose minor
     // coordinate lies inside the bitmap form one range; find its ends.
-    const i64 offLo = dir > 0 ? -b1 : b1 - (minorExtent - 1);
-    const i64 offHi = dir > 0 ? minorExtent - 1 - b1 : b1;
+    const i64 offLo = dir > 0 ? minorFirst - b1 : b1 - minorLast;
+    const i64 offHi = dir > 0 ? minorLast - b1 : b1 - minorFirst;
     {
         i64 lo = iLo, hi = iHi + 1;  // first i with offset(i) >= offLo
         while (lo < hi) {
@@ -168,37 +192,49 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c) {
     }
     if (iLo > iHi) return;
 
-    // Walk the visible steps incrementally from the first one: the same
-    // offsets as offset(i), without a division per pixel. Every pixel is
+    // Walk the visible steps incrementally from the first one, with the
+    // classic Bresenham remainder: R = (2*i*rise + steps) mod (2*steps), and
+    // the minor coordinate moves whenever R wraps. These are exactly the
+    // offsets of offset(i), without a division per pixel. Every pixel is
     // inside the bitmap by construction.
-    i64 q = 0, r = 0;
+    const i64 off = offset(iLo);
+    i64 R = 0;
     if (steps != 0) {
         const i64 p = iLo * rise;
-        q = p / steps;
-        r = p % steps;
+        const i64 r = p % steps;
+        R = 2 * r + steps - (2 * r >= steps ? 2 * steps : 0);
     }
-    const std::ptrdiff_t stride = xMajor ? 1 : width_;
-    const std::ptrdiff_t minorStride = (xMajor ? width_ : 1) * dir;
-    i64 off = offset(iLo);
+    const i64 twoRise = 2 * rise, twoSteps = 2 * steps;
     const i64 b0 = b1 + dir * off;
     const int x0 = int(xMajor ? a1 + iLo : b0), y0 = int(xMajor ? b0 : a1 + iLo);
+    const int count = int(iHi - iLo) + 1;
     Pixel* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
-    for (i64 i = iLo; i <= iHi; ++i) {
-        *px = c;
-        if (i == iHi) break;
-        r += rise;
-        if (r >= steps) {
-            r -= steps;
-            ++q;
+    // Both coordinates are kept to mark the tiles the line crosses rather
+    // than its whole bounding box.
+    auto walk = [&](int major, int minor, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride,
+                    auto mark) {
+        const int minorStep = int(dir);
+        for (int n = 0; n < count; ++n) {
+            // A pixel that keeps its colour needs neither restoring nor
+            // repainting: erasing strokes over white cost nothing later.
+            if (*px != c) {
+                *px = c;
+                mark(major, minor);
+            }
+            px += majorStride;
+            ++major;
+            R += twoRise;
+            if (R >= twoSteps) {  // the slope is at most 1: one wrap at most
+                R -= twoSteps;
+                px += minorStride;
+                minor += minorStep;
+            }
         }
-        const i64 next = q + (2 * r >= steps ? 1 : 0);
-        px += stride;
-        if (next != off) px += minorStride;  // the slope is at most 1
-        off = next;
-    }
-    const i64 bEnd = b1 + dir * offset(iHi);
-    const int x1p = int(xMajor ? a1 + iHi : bEnd), y1p = int(xMajor ? bEnd : a1 + iHi);
-    touched(Rect{std::min(x0, x1p), std::min(y0, y1p), std::max(x0, x1p), std::max(y0, y1p)});
+    };
+    if (xMajor)
+        walk(x0, y0, 1, std::ptrdiff_t(width_) * dir, [this](int x, int y) { markPixel(x, y); });
+    else
+        walk(y0, x0, width_, dir, [this](int y, int x) { markPixel(x, y); });
 }
 
 // The capsule of all points within halfWidth of the segment, filled one row
@@ -220,7 +256,6 @@ void Bitmap::wideLine(double x1, double y1, double x2, double y2, double halfWid
     const int yFirst = int(std::max(0.0, std::ceil(std::min(py, qy) - r)));
     const int yLast = int(std::min(double(height_ - 1), std::floor(std::max(py, qy) + r)));
 
-    Rect drawn;
     for (int y = yFirst; y <= yLast; ++y) {
         const double yy = y;
         double lo = HUGE_VAL, hi = -HUGE_VAL;
@@ -263,9 +298,8 @@ void Bitmap::wideLine(double x1, double y1, double x2, double y2, double halfWid
         const double xb = std::min(double(width_ - 1), std::floor(hi));
         if (xa > xb) continue;
         span(y, int(xa), int(xb), c);
-        drawn.unite(Rect{int(xa), y, int(xb), y});
+        touchedSpan(y, int(xa), int(xb));
     }
-    touched(drawn);
 }
 
 void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
@@ -279,15 +313,41 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
     const i64 r = radius;
     if (x0 + r < 0 || x0 - r >= width_ || y0 + r < 0 || y0 - r >= height_) return;
 
-    Rect drawn;
     auto put = [&](i64 x, i64 y) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
         plot(int(x), int(y), c);
-        drawn.unite(int(x), int(y));
+        markPixel(int(x), int(y));
     };
     if (r == 0) {
         put(x0, y0);
-        touched(drawn);
+        return;
+    }
+
+    // The sectors draw the same small circle eight times a run: its first
+    // octant is kept, and a circle wholly inside needs no bounds checks.
+    if (r <= kOctantCacheLimit && x0 - r >= 0 && y0 - r >= 0 && x0 + r < width_ &&
+        y0 + r < height_) {
+        if (octantRadius_ != r) {
+            octantX_.clear();
+            for (i64 y = 0;; ++y) {
+                const i64 x = circleX(r, y);
+                if (x < y) break;
+                octantX_.push_back(int(x));
+            }
+            octantRadius_ = int(r);
+        }
+        const int cx0 = int(x0), cy0 = int(y0);
+        auto set = [&](int x, int y) {
+            Pixel& p = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+            if (p == c) return;
+            p = c;
+            markPixel(int(x), int(y));
+        };
+        for (int y = 0; y < int(octantX_.size()); ++y) {
+            const int x = octantX_[std::size_t(y)];
+            set(cx0 + x, cy0 + y), set(cx0 - x, cy0 + y), set(cx0 + x, cy0 - y), set(cx0 - x, cy0 - y);
+            set(cx0 + y, cy0 + x), set(cx0 - y, cy0 + x), set(cx0 + y, cy0 - x), set(cx0 - y, cy0 - x);
+        }
         return;
     }
 
@@ -325,12 +385,10 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
                 put(x0 + sx * x, y0 + sy * y);
         }
     }
-    touched(drawn);
 }
 
-// Scanline border fill with an explicit stack. A per-pixel stamp marks what
-// this fill has taken, so pixels that already carry the fill colour are
-// still part of the region and are passed through.
+// Scanline border fill with an explicit stack. Pixels that already carry
+// the fill colour are still part of the region and are passed through.
 void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     if (fillStyle_ != FillStyle::Solid || !contains(x, y)) return;
     const Pixel border = paletteColor(borderPaletteIndex);
@@ -338,15 +396,15 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     const std::size_t w = std::size_t(width_);
     if (pixels_[std::size_t(y) * w + std::size_t(x)] == border) return;
 
-    if (++currentStamp_ == 0) {
-        std::memset(stamp_.data(), 0, stamp_.size());
-        currentStamp_ = 1;
-    }
-    const std::uint8_t mark = currentStamp_;
-    auto open = [&](std::size_t i) { return pixels_[i] != border && stamp_[i] != mark; };
+    // Pixels of the region are first set to a marker no palette colour can
+    // be (its alpha is 0), which doubles as the visited mark: the region may
+    // already hold the fill colour, so the fill colour itself cannot serve.
+    constexpr Pixel kVisited = 0x00000001u;
+    Pixel* const px = pixels_.data();
+    auto open = [&](std::size_t i) { return px[i] != border && px[i] != kVisited; };
 
-    Rect drawn;
     stack_.clear();
+    spans_.clear();
     stack_.push_back({x, y});
     while (!stack_.empty()) {
         const Seed s = stack_.back();
@@ -357,11 +415,9 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
         int xl = s.x, xr = s.x;
         while (xl > 0 && open(row + std::size_t(xl - 1))) --xl;
         while (xr < width_ - 1 && open(row + std::size_t(xr + 1))) ++xr;
-        for (int i = xl; i <= xr; ++i) {
-            pixels_[row + std::size_t(i)] = fill;
-            stamp_[row + std::size_t(i)] = mark;
-        }
-        drawn.unite(Rect{xl, s.y, xr, s.y});
+        std::fill(px + row + std::size_t(xl), px + row + std::size_t(xr) + 1, kVisited);
+        touchedSpan(s.y, xl, xr);
+        spans_.push_back({xl, xr, s.y});
 
         // One seed per open run in the rows above and below.
         for (int ny : {s.y - 1, s.y + 1}) {
@@ -375,35 +431,86 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
             }
         }
     }
-    touched(drawn);
+    for (const Span& sp : spans_) {
+        Pixel* r = px + std::size_t(sp.y) * w;
+        std::fill(r + sp.x0, r + sp.x1 + 1, fill);
+    }
 }
 
 void Bitmap::clear() {
-    const Rect r = drawnSinceClear_;
-    if (r.empty()) return;
     const std::size_t w = std::size_t(width_);
-    for (int y = r.y0; y <= r.y1; ++y) {
-        const std::size_t first = std::size_t(y) * w + std::size_t(r.x0);
-        const std::size_t count = std::size_t(r.x1 - r.x0 + 1);
-        if (background_.empty())
-            std::fill_n(pixels_.begin() + std::ptrdiff_t(first), count, kWhitePixel);
-        else
-            std::copy_n(background_.begin() + std::ptrdiff_t(first), count,
-                        pixels_.begin() + std::ptrdiff_t(first));
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        if (!(tileRows_[std::size_t(ty)] & kDrawn)) continue;
+        tileRows_[std::size_t(ty)] = kDamaged;
+        std::uint8_t* row = tiles_.data() + std::size_t(ty * tilesX_);
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            if (!(row[tx] & kDrawn)) continue;
+            // Runs of drawn tiles are restored a row of pixels at a time.
+            int end = tx;
+            while (end + 1 < tilesX_ && (row[end + 1] & kDrawn)) ++end;
+            const int x0 = tx << kTileShift;
+            const int x1 = std::min(((end + 1) << kTileShift), width_);
+            const int y0 = ty << kTileShift;
+            const int y1 = std::min(((ty + 1) << kTileShift), height_);
+            for (int y = y0; y < y1; ++y) {
+                const std::size_t first = std::size_t(y) * w + std::size_t(x0);
+                const std::size_t count = std::size_t(x1 - x0);
+                if (background_.empty())
+                    std::fill_n(pixels_.data() + first, count, kWhitePixel);
+                else
+                    std::memcpy(pixels_.data() + first, background_.data() + first,
+                                count * sizeof(Pixel));
+            }
+            for (int t = tx; t <= end; ++t) row[t] = kDamaged;
+            tx = end;
+        }
     }
-    damage_.unite(r);
-    drawnSinceClear_ = Rect{};
 }
 
 void Bitmap::setBackgroundFromCurrent() {
     background_ = pixels_;  // reuses the buffer after the first time
-    drawnSinceClear_ = Rect{};
+    // Nothing differs from the background now.
+    for (auto& t : tiles_) t &= std::uint8_t(~kDrawn);
+    for (auto& t : tileRows_) t &= std::uint8_t(~kDrawn);
 }
 
-Rect Bitmap::takeDamage() {
-    const Rect r = damage_;
-    damage_ = Rect{};
-    return r;
+const std::vector<Rect>& Bitmap::takeDamage() {
+    damage_.clear();
+    // Runs of damaged tiles, one row of tiles at a time; a run continues a
+    // run of the row just above when it has the same ends.
+    std::size_t above = 0, aboveEnd = 0;
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        std::uint8_t& rowFlag = tileRows_[std::size_t(ty)];
+        const std::size_t rowStart = damage_.size();
+        if (rowFlag & kDamaged) {
+            rowFlag &= std::uint8_t(~kDamaged);
+            std::uint8_t* row = tiles_.data() + std::size_t(ty * tilesX_);
+            const int y0 = ty << kTileShift, y1 = std::min(y0 + kTile, height_) - 1;
+            for (int tx = 0; tx < tilesX_; ++tx) {
+                if (!(row[tx] & kDamaged)) continue;
+                int end = tx;
+                while (end + 1 < tilesX_ && (row[end + 1] & kDamaged)) ++end;
+                for (int t = tx; t <= end; ++t) row[t] &= std::uint8_t(~kDamaged);
+                const Rect r{tx << kTileShift, y0, std::min((end + 1) << kTileShift, width_) - 1, y1};
+                bool merged = false;
+                for (std::size_t i = above; i < aboveEnd && !merged; ++i) {
+                    Rect& d = damage_[i];
+                    if (d.x0 == r.x0 && d.x1 == r.x1 && d.y1 + 1 == r.y0) {
+                        d.y1 = r.y1;
+                        merged = true;
+                    }
+                }
+                if (!merged) damage_.push_back(r);
+                tx = end;
+            }
+        }
+        // Candidates for the next row: this row's new runs and the runs
+        // above that this row extended.
+        above = std::min(above, rowStart);
+        aboveEnd = damage_.size();
+        while (above < aboveEnd && damage_[above].y1 < (ty << kTileShift)) ++above;
+    }
+    return damage_;
 }
 
 }  // namespace paint

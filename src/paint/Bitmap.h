@@ -61,6 +61,11 @@ public:
     // lies within width/2 of the segment (round ends and joins).
     void line(double x1, double y1, double x2, double y2, int paletteIndex);
 
+    // Only the pixels inside `clip` of the one-pixel line `line` would draw
+    // from the same points: exactly those, whatever the draw width.
+    void thinLineWithin(double x1, double y1, double x2, double y2, int paletteIndex,
+                        const Rect& clip);
+
     // A one-pixel circle outline (midpoint algorithm, 8-connected).
     void circle(double cx, double cy, int radius, int paletteIndex);
 
@@ -70,21 +75,23 @@ public:
     void floodFill(int x, int y, int borderPaletteIndex);
 
     // Back to the background: white, or the background picture once set.
-    // Restores only what was drawn since the last clear; the result is the
-    // same as restoring every pixel.
+    // Restores only the tiles drawn on since the last clear; the result is
+    // the same as restoring every pixel.
     void clear();
     void setBackgroundFromCurrent();
     bool hasBackground() const { return !background_.empty(); }
 
-    // The area changed since the last call; the view repaints only that.
-    Rect takeDamage();
+    // The area changed since the last call, as rectangles of 16-pixel
+    // tiles; the view repaints only those. Valid until the next call.
+    const std::vector<Rect>& takeDamage();
 
 private:
     void plot(int x, int y, Pixel c);  // bounds-checked
     void span(int y, int xa, int xb, Pixel c);  // clipped horizontal run
-    void thinLine(double x1, double y1, double x2, double y2, Pixel c);
+    void thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip);
     void wideLine(double x1, double y1, double x2, double y2, double halfWidth, Pixel c);
     void touched(const Rect& r);
+    void touchedSpan(int y, int xa, int xb);  // a run inside the bitmap
 
     int width_, height_;
     std::vector<Pixel> pixels_;
@@ -94,15 +101,32 @@ private:
     FillStyle fillStyle_ = FillStyle::Transparent;
     int fillColor_ = kBlack;
 
-    Rect drawnSinceClear_;
-    Rect damage_;
+    // Each 16 x 16 tile knows whether it was drawn on since the last clear
+    // (a clear restores only those) and whether it changed since it was last
+    // shown (the view repaints only those).
+    static constexpr int kTileShift = 4;
+    static constexpr int kTile = 1 << kTileShift;
+    static constexpr std::uint8_t kDrawn = 1, kDamaged = 2;
+    int tilesX_, tilesY_;
+    std::vector<std::uint8_t> tiles_;
+    std::vector<std::uint8_t> tileRows_;  // the flags of any tile in the row
+    void markTile(int tx, int ty) {
+        tiles_[std::size_t(ty * tilesX_ + tx)] = kDrawn | kDamaged;
+        tileRows_[std::size_t(ty)] = kDrawn | kDamaged;
+    }
+    void markPixel(int x, int y) { markTile(x >> kTileShift, y >> kTileShift); }
+    std::vector<Rect> damage_;
 
-    // Flood-fill working memory, sized once: a stamp per pixel, so the
-    // visited mask needs a reset only once every 255 fills, and a seed stack.
-    std::vector<std::uint8_t> stamp_;
-    std::uint8_t currentStamp_ = 0;
+    // The flood fill's seed stack, kept between fills.
     struct Seed { int x, y; };
     std::vector<Seed> stack_;
+    struct Span { int x0, x1, y; };
+    std::vector<Span> spans_;  // the region taken, coloured once it is complete
+
+    // First octant of the last small circle drawn: x for y = 0, 1, ...
+    static constexpr int kOctantCacheLimit = 256;
+    std::vector<int> octantX_;
+    int octantRadius_ = -1;
 };
 
 }  // namespace paint

@@ -136,6 +136,10 @@ Form1& window() {
     return *form;
 }
 
+// Paints what the handlers asked to repaint, synchronously, as the event
+// loop would after the event.
+void flushPaint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
 void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -152,20 +156,21 @@ void DragEndToEnd(benchmark::State& st) {
         const int k = i++ & 63;
         send(s, QEvent::MouseMove, {570.0 + (k < 32 ? k : 63 - k), 150}, Qt::NoButton,
              Qt::LeftButton);
-        s->repaint();
+        flushPaint();
     }
     send(s, QEvent::MouseButtonRelease, {600, 150}, Qt::LeftButton, Qt::NoButton);
 }
 BENCHMARK(DragEndToEnd);
 
-// Floor: a repaint of the same canvas region with nothing changed.
+// Floor: a repaint of the same canvas with nothing changed.
 void RepaintUnchanged(benchmark::State& st) {
     Form1& f = window();
     f.InitScreen();
     Surface* s = f.controls().gamen->surface();
-    // The region a drag of A repaints: the figure around A and its sides.
-    const QRect area(90, 140, 580, 400);
-    for (auto _ : st) s->repaint(area);
+    for (auto _ : st) {
+        s->update();
+        flushPaint();
+    }
 }
 BENCHMARK(RepaintUnchanged);
 
@@ -185,7 +190,7 @@ void timeMoves(benchmark::State& st, bool nonClear) {
             const QPointF at(600 + 200 * std::sin(t), 150 + 120 * std::sin(1.7 * t));
             const auto t0 = std::chrono::steady_clock::now();
             send(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            s->repaint();
+            flushPaint();
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
         send(s, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
@@ -219,7 +224,7 @@ void EraserStroke(benchmark::State& st) {
             const QPointF at(400 + 350 * std::sin(t), 300 + 280 * std::sin(2.3 * t));
             const auto t0 = std::chrono::steady_clock::now();
             send(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            s->repaint();
+            flushPaint();
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
         send(s, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);

@@ -134,22 +134,26 @@ void expectCapsule(const Bitmap& b, double x1, double y1, double x2, double y2, 
     EXPECT_EQ(wrong, 0);
 }
 
-void expectDamageCovers(const Rect& damage, const std::vector<Pixel>& before, const Bitmap& b) {
+void expectDamageCovers(const std::vector<Rect>& damage, const std::vector<Pixel>& before,
+                        const Bitmap& b) {
     const auto after = snapshot(b);
-    if (!damage.empty()) {
-        EXPECT_GE(damage.x0, 0);
-        EXPECT_GE(damage.y0, 0);
-        EXPECT_LT(damage.x1, b.width());
-        EXPECT_LT(damage.y1, b.height());
+    for (const Rect& d : damage) {
+        EXPECT_FALSE(d.empty());
+        EXPECT_GE(d.x0, 0);
+        EXPECT_GE(d.y0, 0);
+        EXPECT_LT(d.x1, b.width());
+        EXPECT_LT(d.y1, b.height());
     }
     int outside = 0;
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(b.width()) + std::size_t(x);
-            const bool inside = x >= damage.x0 && x <= damage.x1 && y >= damage.y0 && y <= damage.y1;
+            bool inside = false;
+            for (const Rect& d : damage)
+                inside = inside || (x >= d.x0 && x <= d.x1 && y >= d.y0 && y <= d.y1);
             if (before[i] != after[i] && !inside) ++outside;
         }
-    EXPECT_EQ(outside, 0) << "changed pixels outside the damage rect";
+    EXPECT_EQ(outside, 0) << "changed pixels outside the damage";
 }
 
 // A closed rectangle outline from thin lines.
@@ -749,10 +753,21 @@ TEST_P(BitmapOps, DamageCoversEveryChangedPixel) {
     // What a clear puts back is damage too.
     before = snapshot(b);
     b.clear();
-    const Rect restored = b.takeDamage();
+    const std::vector<Rect> restored = b.takeDamage();
     expectDamageCovers(restored, before, b);
     EXPECT_FALSE(restored.empty());
     EXPECT_TRUE(b.takeDamage().empty());
+}
+
+// A long diagonal damages the tiles it crosses, not its bounding box, so
+// the view repaints a thin band along it.
+TEST(BitmapDamage, DiagonalLineDamagesABandNotItsBox) {
+    Bitmap b(802, 626);
+    b.line(100, 500, 600, 150, paint::kBlack);
+    long area = 0;
+    for (const Rect& d : b.takeDamage()) area += long(d.x1 - d.x0 + 1) * (d.y1 - d.y0 + 1);
+    EXPECT_GT(area, 500L * 16);
+    EXPECT_LT(area, 500L * 350 / 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, BitmapOps, ::testing::ValuesIn(kOps),

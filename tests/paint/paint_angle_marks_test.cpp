@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 using geometry::Wedge;
@@ -173,3 +175,115 @@ TEST(PaintAngleMarks, PaintsOverEarlierContentButLeavesWhiteRings) {
 }
 
 }  // namespace
+
+// ---- The painting is exactly the literal step list: every outline side in
+// full, black then white, at every vertex.
+
+namespace literal {
+
+int toPixel(double v) { return int(std::nearbyint(std::clamp(v, -1e9, 1e9))); }
+
+void fill(Bitmap& g, int x, int y) {
+    g.setFillStyle(paint::FillStyle::Solid);
+    g.floodFill(x, y, paint::kBlack);
+    g.setFillStyle(paint::FillStyle::Transparent);
+}
+
+void paint(Bitmap& g, const Wedge& w) {
+    using namespace paint;
+    const auto &A = w.A, &B = w.B, &C = w.C;
+    const double Dx = w.D.x, Dy = w.D.y;
+    const int saved = g.drawWidth();
+    g.setDrawWidth(1);
+    auto vertex = [&](double vx, double vy, double p1x, double p1y, double p2x, double p2y,
+                      double q1x, double q1y, double q2x, double q2y, auto seedAndFill) {
+        g.line(p1x, p1y, p2x, p2y, kBlack);
+        g.line(q1x, q1y, q2x, q2y, kBlack);
+        g.circle(vx, vy, 30, kBlack);
+        seedAndFill();
+        g.circle(vx, vy, 30, kWhite);
+        g.line(p1x, p1y, p2x, p2y, kWhite);
+        g.line(q1x, q1y, q2x, q2y, kWhite);
+    };
+    vertex(A.x, A.y, A.x, A.y, B.x, B.y, Dx, Dy, A.x, A.y, [&] {
+        g.setFillColor(kBlue);
+        const Seed s = seedAtA(w);
+        fill(g, s.x, s.y);
+    });
+    vertex(B.x, B.y, A.x, A.y, B.x, B.y, B.x, B.y, C.x, C.y, [&] {
+        if (geometry::captionValue(w.angleCaptions[1]) > 1) fill(g, toPixel(B.x + 28), toPixel(B.y - 1));
+    });
+    vertex(C.x, C.y, B.x, B.y, C.x, C.y, C.x, C.y, Dx, Dy, [&] {
+        if (geometry::captionValue(w.angleCaptions[2]) > 1) fill(g, toPixel(C.x - 28), toPixel(C.y - 1));
+    });
+    vertex(Dx, Dy, C.x, C.y, Dx, Dy, Dx, Dy, A.x, A.y, [&] {
+        g.setFillColor(kRed);
+        const Seed s = seedAtD(w);
+        fill(g, s.x, s.y);
+    });
+    g.setDrawWidth(saved);
+}
+
+}  // namespace literal
+
+// Memo strokes in every pen colour across the figure, so that every white
+// erasing stroke has something to cut.
+void scribble(Bitmap& b, unsigned seed) {
+    const int colours[] = {paint::kRed, paint::kGreen, paint::kBlue, paint::kWhite};
+    const int widths[] = {3, 6, 15, 25};
+    for (int i = 0; i < 12; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        b.setDrawWidth(widths[(seed >> 8) & 3]);
+        const double x0 = (seed >> 10) % 802, y0 = (seed >> 3) % 626;
+        b.line(x0, y0, 802 - x0, 626 - y0, colours[(seed >> 20) & 3]);
+    }
+    b.setDrawWidth(3);
+}
+
+TEST(PaintAngleMarks, IsPixelForPixelTheLiteralStepList) {
+    struct Shape {
+        double ax, ay, dx;
+        float dy;
+    };
+    std::vector<Shape> shapes = {
+        {600, 150, 550, 350}, {598, 155, 563, 351}, {564, 117, 563, 351}, {566, 234, 541, 368},
+        {325, 114, 592, 339}, {600, 150, 350, 325},  // zero angle at A
+        {650, 400, 650, 300},                          // zero angle at D
+        {400, 560, 550, 350},                          // A below the base
+        {120, 490, 110, 505},                          // A and D inside B's disc
+        {640, 480, 655, 490},                          // short sides at C
+        {600, 500, 550, 500},                          // flat
+        {-3000, -2000, 9000, 7000.5f},                 // far off the surface
+        {700, 300, 660, 120},                          // D right of C, reflex at A
+    };
+    unsigned seed = 7;
+    for (int i = 0; i < 150; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double ax = double(seed % 1000) - 100, ay = double((seed >> 10) % 800) - 100;
+        seed = seed * 1664525u + 1013904223u;
+        shapes.push_back({ax, ay, double(seed % 1000) - 100, float((seed >> 10) % 800) - 100});
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& sh = shapes[i];
+        SCOPED_TRACE(testing::Message() << "A(" << sh.ax << "," << sh.ay << ") D(" << sh.dx << ","
+                                        << sh.dy << ")");
+        const Wedge w = figure(sh.ax, sh.ay, sh.dx, sh.dy);
+        Bitmap fast(kW, kH), slow(kW, kH);
+        for (Bitmap* b : {&fast, &slow}) {
+            scribble(*b, unsigned(i));
+            // An earlier figure left standing, as with nonClear.
+            literal::paint(*b, figure(sh.dx, sh.dy, sh.ax, float(sh.ay)));
+            if (i % 3 == 0) b->setBackgroundFromCurrent();
+        }
+        paint::PaintAngleMarks(fast, w);
+        literal::paint(slow, w);
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differing += fast.pixel(x, y) != slow.pixel(x, y);
+        ASSERT_EQ(differing, 0);
+        fast.clear();
+        slow.clear();
+        for (int y = 0; y < kH; y += 7)
+            for (int x = 0; x < kW; x += 3) ASSERT_EQ(fast.pixel(x, y), slow.pixel(x, y));
+    }
+}
