@@ -264,8 +264,12 @@ void Form1::PlaceSidesAndLetters() {
 
 void Form1::CalcAngles() {
     geometry::CalcAngles(state_);
-    for (int i = 0; i < 4; ++i)
+    // Most drag moves leave most values as they were: no text is built then.
+    for (int i = 0; i < 4; ++i) {
+        if (state_.angleCaptions[i] == shownCaptions_[i]) continue;
+        shownCaptions_[i] = state_.angleCaptions[i];
         c_.Label5[i]->setCaption(QString::fromLatin1(state_.angleCaptions[i].c_str()));
+    }
 }
 
 void Form1::PaintAngleMarks() {

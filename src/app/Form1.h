@@ -81,6 +81,7 @@ private:
 
     WindowState state_;
     Controls c_;
+    std::array<geometry::AngleCaption, 4> shownCaptions_{};  // what Label5 shows
     std::unique_ptr<MemoPen> memo_;
     std::unique_ptr<LineTool> lines_;
     std::unique_ptr<PointerRouter> pointer_;
