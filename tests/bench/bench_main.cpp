@@ -174,20 +174,17 @@ void RepaintUnchanged(benchmark::State& st) {
 }
 BENCHMARK(RepaintUnchanged);
 
-// A long scripted drag, each move timed on its own: p50 and p99.
-void timeMoves(benchmark::State& st, bool nonClear) {
-    Form1& f = window();
-    f.InitScreen();
-    f.controls().Check3->setChecked(nonClear);
-    Surface* s = f.controls().gamen->surface();
+// Presses at `from`, then 10,000 moves along `path`, each timed on its own
+// from the event to the finished repaint: p50 and p99.
+template <typename Path>
+void timeMoves(benchmark::State& st, Surface* s, QPointF from, Path path) {
     std::vector<double> us;
     us.reserve(10000);
     for (auto _ : st) {
         us.clear();
-        send(s, QEvent::MouseButtonPress, {600, 150}, Qt::LeftButton, Qt::LeftButton);
+        send(s, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         for (int i = 0; i < 10000; ++i) {
-            const double t = i * 0.01;
-            const QPointF at(600 + 200 * std::sin(t), 150 + 120 * std::sin(1.7 * t));
+            const QPointF at = path(i);
             const auto t0 = std::chrono::steady_clock::now();
             send(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
             flushPaint();
@@ -198,11 +195,22 @@ void timeMoves(benchmark::State& st, bool nonClear) {
     std::sort(us.begin(), us.end());
     st.counters["p50_us"] = us[us.size() / 2];
     st.counters["p99_us"] = us[us.size() * 99 / 100];
+}
+
+// A long drag of A around the figure.
+void longDrag(benchmark::State& st, bool nonClear) {
+    Form1& f = window();
+    f.InitScreen();
+    f.controls().Check3->setChecked(nonClear);
+    timeMoves(st, f.controls().gamen->surface(), {600, 150}, [](int i) {
+        const double t = i * 0.01;
+        return QPointF(600 + 200 * std::sin(t), 150 + 120 * std::sin(1.7 * t));
+    });
     f.controls().Check3->setChecked(false);
     f.InitScreen();
 }
-void LongDrag(benchmark::State& st) { timeMoves(st, false); }
-void LongDragNonClear(benchmark::State& st) { timeMoves(st, true); }
+void LongDrag(benchmark::State& st) { longDrag(st, false); }
+void LongDragNonClear(benchmark::State& st) { longDrag(st, true); }
 BENCHMARK(LongDrag)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongDragNonClear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -213,25 +221,10 @@ void EraserStroke(benchmark::State& st) {
     Controls& c = f.controls();
     c.Command3->click();
     c.Option1[7]->setChecked(true);
-    Surface* s = c.gamen->surface();
-    std::vector<double> us;
-    us.reserve(10000);
-    for (auto _ : st) {
-        us.clear();
-        send(s, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 0; i < 10000; ++i) {
-            const double t = i * 0.013;
-            const QPointF at(400 + 350 * std::sin(t), 300 + 280 * std::sin(2.3 * t));
-            const auto t0 = std::chrono::steady_clock::now();
-            send(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            flushPaint();
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        }
-        send(s, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
-    }
-    std::sort(us.begin(), us.end());
-    st.counters["p50_us"] = us[us.size() / 2];
-    st.counters["p99_us"] = us[us.size() * 99 / 100];
+    timeMoves(st, c.gamen->surface(), {100, 100}, [](int i) {
+        const double t = i * 0.013;
+        return QPointF(400 + 350 * std::sin(t), 300 + 280 * std::sin(2.3 * t));
+    });
     f.InitScreen();
 }
 BENCHMARK(EraserStroke)->Iterations(1)->Unit(benchmark::kMillisecond);
