@@ -2,9 +2,10 @@
 # make test  installs what is missing, builds and runs every test
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps build run test test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean
 
 all: build
 
@@ -18,7 +19,12 @@ build: deps
 run: build
 	$(BUILD)/kusabi
 
-test: build test-asan
+# A Debian package of the program, in $(BUILD)/.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+test: build test-asan fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -28,6 +34,29 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) -LE system
 
+# The event-sequence fuzzer (clang++, libFuzzer, ASan, UBSan) in a build of
+# its own: a minute in make test, ten minutes with make fuzz.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKUSABI_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target event_fuzzer
+
+fuzz-smoke: fuzz-build
+	tests/scripts/fuzz.sh $(FUZZ_BUILD) 60
+
+fuzz: fuzz-build
+	tests/scripts/fuzz.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-600} keep
+
+# A million scripted events in one process, with the resident memory after
+# the first ten thousand and at the end; not part of make test.
+soak: build
+	$(BUILD)/tests/soak/kusabi_soak --events 1000000 --max-growth-kb 1024
+
+# A short session under valgrind's memcheck.
+soak-memcheck: build
+	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+	  $(BUILD)/tests/soak/kusabi_soak --events 2000
+
 # Benchmarks in an optimised build of their own; not part of make test.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON >/dev/null
@@ -35,4 +64,4 @@ bench: deps
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench

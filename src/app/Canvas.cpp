@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTabletEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,12 @@ bool clipSegment(const QRectF& r, double x1, double y1, double x2, double y2, QL
             t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
-    out = QLineF(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy);
+    // With end points 1e30 and more away, x1 + t * dx cancels and can miss
+    // the area by 1e14, which overflowed the integer repaint rectangle; the
+    // true points lie inside it, so they are kept there.
+    auto inX = [&](double v) { return std::clamp(v, r.left(), r.right()); };
+    auto inY = [&](double v) { return std::clamp(v, r.top(), r.bottom()); };
+    out = QLineF(inX(x1 + t0 * dx), inY(y1 + t0 * dy), inX(x1 + t1 * dx), inY(y1 + t1 * dy));
     return true;
 }
 
@@ -133,8 +139,9 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     // Moves without a button held reach the handlers too: the eraser
-    // outline follows the hovering pointer.
+    // outline follows the hovering pointer, or pen.
     setMouseTracking(true);
+    setTabletTracking(true);
     setCursor(Qt::CrossCursor);
 }
 
@@ -167,6 +174,9 @@ void Surface::overlayChanged(const QRect& before, const QRect& after) {
 
 void Surface::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    // Above a device pixel ratio of 1 each canvas pixel becomes a sharp
+    // block of screen pixels, not a blur.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect& r : e->region()) p.drawImage(r, image_, r);
 
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -206,6 +216,30 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     if (onMouseUp)
         onMouseUp(mouseButtonCode(e->button()), pixelOf(e->position().x()),
                   pixelOf(e->position().y()));
+}
+
+// A pen works the canvas as the mouse does, its tip as the left button.
+// Taking the event keeps Qt from also making a mouse event of it. A finger
+// needs nothing here: Qt turns an untaken touch into mouse events.
+void Surface::tabletEvent(QTabletEvent* e) {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::TabletPress && type != QEvent::TabletMove &&
+        type != QEvent::TabletRelease) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    const float x = pixelOf(e->position().x()), y = pixelOf(e->position().y());
+    // As Qt does for the mouse: a press or release somewhere new is first a
+    // move there, with the buttons held before it.
+    if (type != QEvent::TabletMove && penAt_ != QPointF(x, y) && onMouseMove)
+        onMouseMove(mouseButtonsCode(e->buttons() ^ e->button()), x, y);
+    penAt_ = QPointF(x, y);
+    const int button = mouseButtonCode(e->button());
+    if (type == QEvent::TabletPress && onMouseDown) onMouseDown(button, x, y);
+    if (type == QEvent::TabletMove && onMouseMove)
+        onMouseMove(mouseButtonsCode(e->buttons()), x, y);
+    if (type == QEvent::TabletRelease && onMouseUp) onMouseUp(button, x, y);
 }
 
 // ---- Canvas

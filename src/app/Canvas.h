@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "paint/Bitmap.h"
@@ -107,12 +109,14 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void tabletEvent(QTabletEvent* e) override;
 
 private:
     paint::Bitmap& bitmap_;
     QImage image_;  // wraps bitmap_'s memory
     std::vector<std::unique_ptr<LineControl>> lines_;
     std::unique_ptr<ShapeControl> shape_;
+    std::optional<QPointF> penAt_;  // where the pen was last reported
 };
 
 // The picture surface `gamen`: a sunken 2-pixel frame around the surface.

@@ -4,8 +4,9 @@
 
 // The layout names its faces by their Windows names; Fonts.cpp maps them to
 // Japanese faces of the same kind that this system has.
-inline const char* const kGothic = "ＭＳ Ｐゴシック";
-inline const char* const kMincho = "ＭＳ Ｐ明朝";
+// constexpr: the layout's constexpr font records hold them, which clang requires.
+inline constexpr const char* kGothic = "ＭＳ Ｐゴシック";
+inline constexpr const char* kMincho = "ＭＳ Ｐ明朝";
 
 // Before any widget is built: font substitutions and the default UI font.
 void installFonts();

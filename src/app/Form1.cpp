@@ -29,6 +29,21 @@ void paintColours(QWidget* w, int textRgb, int backRgb) {
     w->setAutoFillBackground(true);
 }
 
+// Qt makes an exclusive group a single Tab stop, the button focused last.
+// This group spans the line colours, the pens and the examples, which are
+// enabled and shown at different times; so each button stays a Tab stop.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QRadioButton::focusInEvent(e);
+        if (QButtonGroup* g = group())
+            for (QAbstractButton* b : g->buttons()) b->setFocusPolicy(Qt::StrongFocus);
+    }
+};
+
 constexpr int kWhiteRgb = 0xFFFFFF;
 constexpr QRgb kGridGrey = qRgb(192, 192, 192);
 
@@ -75,7 +90,7 @@ void Form1::buildControls() {
         }
         case ControlKind::Button: w = new QPushButton(caption, this); break;
         case ControlKind::Option: {
-            auto* o = new QRadioButton(caption, this);
+            auto* o = new OptionButton(caption, this);
             c_.optionGroup->addButton(o);
             w = o;
             break;
@@ -87,7 +102,9 @@ void Form1::buildControls() {
         w->setGeometry(s.x, s.y, s.w, s.h);
         if (auto* l = qobject_cast<Label*>(w)) l->setCaption(caption);
         w->setObjectName(controlKey(s.name, s.index));
-        w->setAccessibleName(caption);
+        // A label is named by its text, so a value read out is the value
+        // shown; the other controls by their caption.
+        if (s.kind != ControlKind::Label) w->setAccessibleName(caption);
         byKey.insert(w->objectName(), w);
     }
     auto get = [&](const char* name, int index = -1) { return byKey.value(controlKey(name, index)); };
@@ -111,12 +128,44 @@ void Form1::buildControls() {
     for (int i = 0; i < 5; ++i) c_.Check1[i] = qobject_cast<QCheckBox*>(get("Check1", i));
     for (int i = 0; i < 2; ++i) c_.Label4[i] = qobject_cast<Label*>(get("Label4", i));
     c_.Option3[0]->setChecked(true);  // as laid out; start-up moves the selection
+    describeControls();
+    setFocusOrder();
+}
+
+// The three rows of colour buttons share their captions: the description
+// tells them apart.
+void Form1::describeControls() {
+    for (int i = 0; i < 4; ++i) {
+        c_.Option2[i]->setAccessibleDescription(QStringLiteral("直線の色"));
+        c_.Option1[i]->setAccessibleDescription(QStringLiteral("細字"));
+        c_.Option1[i + 4]->setAccessibleDescription(QStringLiteral("太字"));
+    }
+    for (int i = 0; i < 5; ++i)
+        c_.Check1[i]->setAccessibleDescription(QStringLiteral("%1本目の直線").arg(i + 1));
+}
+
+// Reading order: the top row left to right, each pair of rows of small
+// buttons upper row first, then the right-hand column top to bottom.
+void Form1::setFocusOrder() {
+    std::vector<QWidget*> order = {c_.Command5};
+    order.insert(order.end(), c_.Option2.begin(), c_.Option2.end());
+    order.insert(order.end(), c_.Check1.begin(), c_.Check1.end());
+    order.push_back(c_.Command3);
+    order.insert(order.end(), c_.Option1.begin() + 4, c_.Option1.end());
+    order.insert(order.end(), c_.Option1.begin(), c_.Option1.begin() + 4);
+    order.insert(order.end(), {c_.Command1, c_.Command4, c_.Check2});
+    order.insert(order.end(), c_.Option3.begin(), c_.Option3.end());
+    order.insert(order.end(), {c_.Check3, c_.Command6, c_.Command2});
+    for (QWidget* w : order) w->setFocusPolicy(Qt::StrongFocus);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void Form1::buildCanvas() {
     c_.gamen = new Canvas(this);
     c_.gamen->setObjectName("gamen");
     c_.gamen->setAccessibleName(QStringLiteral("作図面"));
+    c_.gamen->setAccessibleDescription(
+        QStringLiteral("くさび形ABCDの図。頂点AとDをドラッグすると、角の大きさが変わります"));
     c_.gamen->move(8, 48);
     Surface* s = c_.gamen->surface();
     c_.Shape1 = s->shape();

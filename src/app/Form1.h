@@ -75,6 +75,8 @@ public:
 
 private:
     void buildControls();
+    void describeControls();
+    void setFocusOrder();
     void buildCanvas();
     void connectHandlers();
     void Load();

@@ -34,8 +34,18 @@ void Label::placeAt(double left, double top) {
 void Label::fitToText() {
     if (fit_ == Fit::Fixed) return;
     const QFontMetrics fm(font());
-    const int w = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
-    const int h = fm.height();
+    const QString& t = text();
+    int w = t.isEmpty() ? 0 : fm.horizontalAdvance(t);
+    int h = fm.height();
+    // A pasted name can hold line breaks, which the label shows: each line
+    // needs its height, else all but the first are cut off on screen and on
+    // paper, and the widest line sets the width.
+    if (t.contains(u'\n') || t.contains(QChar::LineSeparator)) {
+        const QStringList lines = QString(t).replace(QChar::LineSeparator, u'\n').split(u'\n');
+        w = 0;
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        h += int(lines.size() - 1) * fm.lineSpacing();
+    }
     if (fit_ == Fit::KeepLeft) {
         resize(w, h);
         return;

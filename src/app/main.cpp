@@ -5,6 +5,7 @@
 
 #include "app/Fonts.h"
 #include "app/Form1.h"
+#include "app/Memory.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
                      "to try it without a screen, run: xvfb-run make run\n");
         return 2;
     }
+    keepLargeBuffersOutOfTheHeap();
     QApplication app(argc, argv);
+    // Ties the window to its launcher, for its name and icon in a dock.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KUSABI_APP_ID));
     installJapaneseDialogs();
     installFonts();
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <cups/cups.h>
+
 #include "app/Form1.h"
 
 namespace {
@@ -36,6 +38,12 @@ bool printPage(QPrinter& printer, const QImage& image) {
                 image);
     return p.end() && printer.printerState() != QPrinter::Error;
 }
+
+// Qt hands the page to the print service at the end of the page and drops
+// the answer, so a queue that rejects jobs, or a service that went away
+// after the printer was found, would pass for printed. The answer is the
+// service's last status on this thread.
+bool printServiceTookTheJob() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
 }  // namespace
 
@@ -83,6 +91,11 @@ QString PrintCommand::printerFailedMessage() {
                           "かわりに PDF ファイルとして保存できます。");
 }
 
+QString PrintCommand::printerStoppedMessage() {
+    return QStringLiteral("プリンターが停止しているため、印刷できませんでした。\n\n"
+                          "かわりに PDF ファイルとして保存できます。");
+}
+
 QString PrintCommand::pdfFailedMessage() {
     return QStringLiteral("PDF ファイルを保存できませんでした。\n\n"
                           "別の場所を選んで保存できます。");
@@ -114,8 +127,14 @@ void PrintCommand::Command6Click() {
         offerPdfInstead(page, noPrinterMessage());
         return;
     }
+    // A stopped queue takes the job and keeps it until someone starts the
+    // queue again, so the learner would wait for a page that does not come.
+    if (target.state() == QPrinter::Error) {
+        offerPdfInstead(page, printerStoppedMessage());
+        return;
+    }
     QPrinter printer(target, QPrinter::HighResolution);
-    if (!printPage(printer, page)) offerPdfInstead(page, printerFailedMessage());
+    if (!printPage(printer, page) || !printServiceTookTheJob()) offerPdfInstead(page, printerFailedMessage());
 }
 
 void PrintCommand::offerPdfInstead(const QImage& page, QString why) {

@@ -47,6 +47,7 @@ public:
     static QString promptText();
     static QString noPrinterMessage();
     static QString printerFailedMessage();
+    static QString printerStoppedMessage();
     static QString pdfFailedMessage();
 
     // The window as it stands, at `scale` times its size, for the page.

@@ -2,11 +2,14 @@
 # The pointer tools end to end, on a real X server with real input: drags A,
 # writes a memo stroke, stretches a straight line, and checks on screenshots
 # where the blue sector, the red stroke and the black line are and are not.
+# With SCALE 2 the program runs at two device pixels per logical pixel and
+# every position and distance on the screen doubles.
 #
-# usage: e2e-pointer.sh PATH-TO-kusabi
+# usage: e2e-pointer.sh PATH-TO-kusabi [SCALE]
 set -euo pipefail
 
-program=${1:?usage: e2e-pointer.sh PATH-TO-kusabi}
+program=${1:?usage: e2e-pointer.sh PATH-TO-kusabi [SCALE]}
+scale=${2:-1}
 CONVERT=/usr/bin/convert  # full paths: a convert earlier in PATH may be another program
 IMPORT=/usr/bin/import
 
@@ -30,60 +33,27 @@ fail() {
     exit 1
 }
 
-# Polls a command for up to $1 seconds.
-poll() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.05
-    done
-}
+# shellcheck source=tests/scripts/private-x.sh
+source "$(dirname "${BASH_SOURCE[0]}")/private-x.sh"
 
-# ---- A private X server on a free display
+# ---- A private X server on a free display, large enough for the window
 
-display=""
-for n in $(seq 91 150); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    pids+=("$xvfb")
-    # Ready, and ours: the lock names our server, not one that took the
-    # display in the meantime.
-    if poll 10 xdpyinfo -display ":$n" >/dev/null 2>&1 &&
-        [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then
-        display=":$n"
-        break
-    fi
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-done
-[ -n "$display" ] || fail "no X server could be started on :91 to :150"
-
-export DISPLAY=$display
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_private_x "$((1280 * scale))x$((1024 * scale))" || fail "no X server could be started on :91 to :150"
 
 # ---- The program, its window, a first picture
 
-"$program" >"$work/program.log" 2>&1 &
+QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
 pids+=("$!")
 
-find_window() {
-    window=$(xdotool search --onlyvisible --name '多角形' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-poll 20 find_window || fail "the window '多角形と角' did not appear"
+await_window 20 || fail "the window '多角形と角' did not appear"
 
 shot=$work/shot.png
 snap() { "$IMPORT" -window "$window" "$shot" 2>>"$work/import.log"; }
 
 # Canvas pixel (x, y) sits at window (x + 10, y + 50): the canvas frame
-# stands at (8, 48) with a 2-pixel border.
-hex_at() { "$CONVERT" "$shot" -format "%[hex:p{$(($1 + 10)),$(($2 + 50))}]" info:; }
+# stands at (8, 48) with a 2-pixel border. At a larger scale it is the
+# block of screen pixels from there on.
+hex_at() { "$CONVERT" "$shot" -format "%[hex:p{$((($1 + 10) * scale)),$((($2 + 50) * scale))}]" info:; }
 
 has() {  # has X Y RRGGBB: on the last screenshot
     [ "$(hex_at "$1" "$2")" = "$3" ]
@@ -110,7 +80,7 @@ await 400 300 "$WHITE" || fail "the canvas never showed white (last $(hex_at 400
 expect "initial sector at A" 594 158 "$BLUE"
 
 xd() { xdotool "$@" >>"$work/xdotool.log" 2>&1 || fail "xdotool $*"; }
-canvas_to_window() { echo $(($1 + 10)) $(($2 + 50)); }
+canvas_to_window() { echo $((($1 + 10) * scale)) $((($2 + 50) * scale)); }
 
 # ---- Drag A from (600, 150) by (+60, +40): A ends at (660, 190)
 
@@ -124,7 +94,7 @@ expect_not "above the moved A, outside the figure" 660 175 "$BLUE"
 
 # ---- A memo stroke with the thin red pen, from (100, 100) to (300, 100)
 
-xd mousemove --window "$window" 492 24 click 1  # メモ
+xd mousemove --window "$window" $((492 * scale)) $((24 * scale)) click 1  # メモ
 xd mousemove --window "$window" $(canvas_to_window 100 100) mousedown 1
 xd mousemove --window "$window" $(canvas_to_window 200 100)
 xd mousemove --window "$window" $(canvas_to_window 300 100) mouseup 1
@@ -142,7 +112,7 @@ expect_not "a hover move after the stroke" 325 225 "$RED"
 
 # ---- One straight line, black, from (100, 300) to (400, 300)
 
-xd mousemove --window "$window" 260 24 click 1  # 直線
+xd mousemove --window "$window" $((260 * scale)) $((24 * scale)) click 1  # 直線
 xd mousemove --window "$window" $(canvas_to_window 100 300) mousedown 1
 xd mousemove --window "$window" $(canvas_to_window 250 300)
 xd mousemove --window "$window" $(canvas_to_window 400 300) mouseup 1
@@ -154,4 +124,4 @@ expect_not "beyond the line's end" 410 300 "$BLACK"
 expect "memo stroke, kept when the line tool went on" 200 100 "$RED"
 expect "sector at the moved A, kept" 646 202 "$BLUE"
 
-echo "e2e-pointer: ok (display $display)"
+echo "e2e-pointer: ok (display $DISPLAY, scale $scale)"

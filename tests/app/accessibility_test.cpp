@@ -1,0 +1,189 @@
+// What an assistive technology and a keyboard user get from the window:
+// accessible names and roles, and the order in which Tab visits controls.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/Form1.h"
+
+namespace {
+
+QString accessibleText(QWidget* w, QAccessible::Text t) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(t) : QStringLiteral("<no interface>");
+}
+
+QAccessible::Role accessibleRole(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->role() : QAccessible::NoRole;
+}
+
+struct Named {
+    QWidget* widget;
+    const char* name;
+    QAccessible::Role role;
+};
+
+// Every control of the window with the name a screen reader speaks.
+std::vector<Named> everyControl(Controls& c) {
+    using R = QAccessible::Role;
+    std::vector<Named> v = {
+        {c.Label1, "くさび形の角", R::StaticText}, {c.Command5, "直線", R::Button},
+        {c.Command3, "メモ", R::Button},           {c.Command1, "初期画面", R::Button},
+        {c.Command4, "方眼", R::Button},           {c.Command6, "印刷", R::Button},
+        {c.Command2, "終了", R::Button},           {c.Check2, "angle", R::CheckBox},
+        {c.Check3, "nonClear", R::CheckBox},       {c.Label4[0], "太字", R::StaticText},
+        {c.Label4[1], "細字", R::StaticText},
+    };
+    const char* colours[] = {"赤", "緑", "青", "黒"};
+    const char* pens[] = {"赤", "緑", "青", "消しゴム"};
+    const char* boxes[] = {"1", "2", "3", "4", "5"};
+    const char* angleNames[] = {"∠Ａ =", "∠Ｂ =", "∠Ｃ =", "∠Ｄ ="};
+    const char* startValues[] = {" 41", " 35", " 56", " 132"};
+    const char* letters[] = {"Ａ", "Ｂ", "Ｃ", "D"};
+    const char* examples[] = {"Example1", "Example2", "Example3", "Example4"};
+    for (int i = 0; i < 4; ++i) {
+        v.push_back({c.Option2[i], colours[i], R::RadioButton});
+        v.push_back({c.Option1[i], pens[i], R::RadioButton});
+        v.push_back({c.Option1[i + 4], pens[i], R::RadioButton});
+        v.push_back({c.Option3[i], examples[i], R::RadioButton});
+        v.push_back({c.Label3[i], angleNames[i], R::StaticText});
+        v.push_back({c.Label5[i], startValues[i], R::StaticText});
+        v.push_back({c.Label6[i], "°", R::StaticText});
+        v.push_back({c.Label2[i], letters[i], R::StaticText});
+    }
+    for (int i = 0; i < 5; ++i) v.push_back({c.Check1[i], boxes[i], R::CheckBox});
+    return v;
+}
+
+class AccessibilityTest : public testing::Test {
+protected:
+    void SetUp() override { form = std::make_unique<Form1>(); }
+    Controls& c() { return form->controls(); }
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
+    for (const Named& n : everyControl(c())) {
+        SCOPED_TRACE(n.widget->objectName().toStdString());
+        EXPECT_EQ(accessibleText(n.widget, QAccessible::Name), QString::fromUtf8(n.name));
+        EXPECT_EQ(accessibleRole(n.widget), n.role);
+    }
+    EXPECT_EQ(accessibleText(c().gamen, QAccessible::Name), QStringLiteral("作図面"));
+    EXPECT_FALSE(accessibleText(c().gamen, QAccessible::Description).isEmpty());
+}
+
+// Three rows of buttons read 赤 緑 青: the description says which row.
+TEST_F(AccessibilityTest, ControlsWithTheSameCaptionAreToldApartByTheirDescription) {
+    std::set<std::pair<QString, QString>> seen;
+    for (const Named& n : everyControl(c())) {
+        if (n.role == QAccessible::StaticText) continue;
+        const auto key = std::make_pair(accessibleText(n.widget, QAccessible::Name),
+                                        accessibleText(n.widget, QAccessible::Description));
+        EXPECT_TRUE(seen.insert(key).second)
+            << key.first.toStdString() << " / " << key.second.toStdString() << " twice";
+    }
+}
+
+// The values are read from the labels as they are now, not as laid out.
+TEST_F(AccessibilityTest, LabelsAreNamedByTheTextTheyShowNow) {
+    form->state().A = {650, 400};
+    form->state().D = {650, 300};
+    form->CalcAngles();
+    for (Label* l : c().Label5) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_EQ(accessibleText(l, QAccessible::Name), l->text());
+    }
+    EXPECT_NE(accessibleText(c().Label5[3], QAccessible::Name), QStringLiteral(" 132"));
+
+    EXPECT_TRUE(accessibleText(c().Label7, QAccessible::Name).isEmpty());
+    c().Label7->setCaption(QStringLiteral("名前：さくら"));
+    EXPECT_EQ(accessibleText(c().Label7, QAccessible::Name), QStringLiteral("名前：さくら"));
+}
+
+// ---- Tab order
+
+// Every control Tab can reach, in reading order.
+std::vector<QWidget*> readingOrder(Controls& c) {
+    std::vector<QWidget*> v = {c.Command5,   c.Option2[0], c.Option2[1], c.Option2[2], c.Option2[3],
+                               c.Check1[0],  c.Check1[1],  c.Check1[2],  c.Check1[3],  c.Check1[4],
+                               c.Command3,   c.Option1[4], c.Option1[5], c.Option1[6], c.Option1[7],
+                               c.Option1[0], c.Option1[1], c.Option1[2], c.Option1[3], c.Command1,
+                               c.Command4,   c.Check2,     c.Option3[0], c.Option3[1], c.Option3[2],
+                               c.Option3[3], c.Check3,     c.Command6,   c.Command2};
+    return v;
+}
+
+struct TabCase {
+    const char* name;
+    std::function<void(Controls&)> prepare;
+    size_t reachable;  // how many of the reading order are enabled and shown
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TabOrder : public testing::TestWithParam<TabCase> {};
+
+std::string objectNames(const std::vector<QWidget*>& ws) {
+    std::string s;
+    for (QWidget* w : ws) s += (w ? w->objectName().toStdString() : "<none>") + " ";
+    return s;
+}
+
+TEST_P(TabOrder, FollowsTheReadingOrderAndWraps) {
+    Form1 form;
+    Controls& c = form.controls();
+    GetParam().prepare(c);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    std::vector<QWidget*> expected;
+    for (QWidget* w : readingOrder(c))
+        if (w->isEnabled() && w->isVisible()) expected.push_back(w);
+    ASSERT_EQ(expected.size(), GetParam().reachable);
+
+    expected.front()->setFocus(Qt::OtherFocusReason);
+    std::vector<QWidget*> forward = {QApplication::focusWidget()};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward.push_back(QApplication::focusWidget());
+    }
+    std::vector<QWidget*> expectedForward = expected;
+    expectedForward.push_back(expected.front());  // and round again
+    EXPECT_EQ(forward, expectedForward) << objectNames(forward);
+
+    std::vector<QWidget*> backward = {QApplication::focusWidget()};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.push_back(QApplication::focusWidget());
+    }
+    const std::vector<QWidget*> expectedBackward(expectedForward.rbegin(), expectedForward.rend());
+    EXPECT_EQ(backward, expectedBackward) << objectNames(backward);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TabOrder,
+    testing::Values(
+        // Six buttons and seven check boxes; the pens and line colours are
+        // disabled and the examples hidden until their tool or panel is on.
+        TabCase{"StartUp", [](Controls&) {}, 6 + 7},
+        TabCase{"MemoPenOn", [](Controls& c) { c.Command3->click(); }, 6 + 7 + 8},
+        TabCase{"LineToolOn", [](Controls& c) { c.Command5->click(); }, 6 + 7 + 4},
+        TabCase{"AnglePanelShown", [](Controls& c) { c.Check2->click(); }, 6 + 7 + 4}),
+    [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

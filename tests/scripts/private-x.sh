@@ -1,0 +1,51 @@
+# Sourced by the scripts that run the program on a private X server.
+# The caller has set $work (a private temporary folder) and the array
+# `pids`, whose processes its exit trap ends.
+
+# Polls a command for up to $1 seconds.
+poll() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+
+# Starts Xvfb with a screen of $1 (default 1280x1024) on the first free
+# display from :91 to :150 and exports the environment of a clean session
+# on it. Returns 1 if no display could be had.
+start_private_x() {
+    local size=${1:-1280x1024} n xvfb
+    for n in $(seq 91 150); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        pids+=("$xvfb")
+        # Ready, and ours: the lock names our server, not one that took the
+        # display in the meantime.
+        if poll 10 xdpyinfo -display ":$n" >/dev/null 2>&1 &&
+            [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then
+            export DISPLAY=":$n"
+            export DBUS_SESSION_BUS_ADDRESS=disabled:
+            export XDG_RUNTIME_DIR=$work/runtime
+            mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+            unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+            return 0
+        fi
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    done
+    return 1
+}
+
+# Sets `window` to the program's window once it shows, for up to $1 seconds.
+await_window() {
+    local seconds=$1
+    found() {
+        window=$(xdotool search --onlyvisible --name '多角形' 2>/dev/null | head -n 1)
+        [ -n "$window" ]
+    }
+    poll "$seconds" found
+}
