@@ -21,9 +21,7 @@ done
 [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "print-cups: cups-pdf is missing (scripts/install-deps)" >&2; exit 1; }
 
 work=$(mktemp -d "$build/print-cups.XXXXXX")
-chmod 755 "$work"  # the filters run as lp and read the spool below it
-mkdir -p "$work"/{server,spool/tmp,cache,log,state,home}
-mkdir -m 700 "$work/runtime"
+source "$(dirname "$0")/private-cups.sh"
 
 # cups-pdf writes to the job owner's home (its own configuration, not ours):
 # the test takes the files it finds there and removes them and the folder
@@ -33,21 +31,14 @@ pdf_dir_existed=0
 [ -d "$pdf_dir" ] && pdf_dir_existed=1
 touch "$work/started"
 
-cupsd_pid=""
 failed=1
 cleanup() {
-  if [ -n "$cupsd_pid" ]; then
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
+  stop_cupsd
   if [ -d "$pdf_dir" ]; then
     find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -delete
     [ "$pdf_dir_existed" -eq 1 ] || rmdir "$pdf_dir" 2>/dev/null || true
   fi
-  if [ "$failed" -ne 0 ] && [ -f "$work/log/error_log" ]; then
-    echo "---- cupsd error_log" >&2
-    tail -n 40 "$work/log/error_log" >&2
-  fi
+  [ "$failed" -eq 0 ] || show_cupsd_log
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -55,69 +46,7 @@ trap 'exit 1' INT TERM
 
 fail() { echo "print-cups: FAIL: $*" >&2; exit 1; }
 
-cat >"$work/cups-files.conf" <<EOF
-ServerRoot $work/server
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/state
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Printcap $work/state/printcap
-EOF
-
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-start_cupsd() {
-  local port=$1
-  cat >"$work/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
-LogLevel info
-Browsing Off
-BrowseLocalProtocols none
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-  /usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-  cupsd_pid=$!
-  for _ in $(seq 100); do
-    # lpstat -r answers 0 either way; its text tells.
-    [ "$(CUPS_SERVER=127.0.0.1:$port lpstat -r 2>/dev/null)" = "scheduler is running" ] && return 0
-    kill -0 "$cupsd_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill "$cupsd_pid" 2>/dev/null || true
-  wait "$cupsd_pid" 2>/dev/null || true
-  cupsd_pid=""
-  return 1
-}
-
-port=""
-for _ in $(seq 20); do
-  candidate=$((20000 + RANDOM % 40000))
-  port_in_use "$candidate" && continue
-  if start_cupsd "$candidate"; then
-    port=$candidate
-    break
-  fi
-done
-[ -n "$port" ] || fail "could not start cupsd on a free loopback port"
-
-# Everything below talks to the private service only, with a home of its own
-# so no personal lpoptions or client.conf choose another printer.
-export CUPS_SERVER=127.0.0.1:$port HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
-unset PRINTER LPDEST CUPS_USER
+start_private_cupsd || fail "could not start cupsd on a free loopback port"
 
 # Runs the driver; sets $out and $status.
 run_driver() {

@@ -23,25 +23,12 @@ done
 [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "print-faults: cups-pdf is missing (scripts/install-deps)" >&2; exit 1; }
 
 work=$(mktemp -d "$build/print-faults.XXXXXX")
-chmod 755 "$work"  # the filters run as lp and read the spool below it
-mkdir -p "$work"/{server,spool/tmp,cache,log,state,home}
-mkdir -m 700 "$work/runtime"
+source "$(dirname "$0")/private-cups.sh"
 
-cupsd_pid=""
 failed=1
-stop_cupsd() {
-  if [ -n "$cupsd_pid" ]; then
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-    cupsd_pid=""
-  fi
-}
 cleanup() {
   stop_cupsd
-  if [ "$failed" -ne 0 ] && [ -f "$work/log/error_log" ]; then
-    echo "---- cupsd error_log" >&2
-    tail -n 40 "$work/log/error_log" >&2
-  fi
+  [ "$failed" -eq 0 ] || show_cupsd_log
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,65 +36,7 @@ trap 'exit 1' INT TERM
 
 fail() { echo "print-faults: FAIL: $*" >&2; exit 1; }
 
-cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work/server
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/state
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Printcap $work/state/printcap
-CONF
-
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-start_cupsd() {
-  local port=$1
-  cat >"$work/cupsd.conf" <<CONF
-Listen 127.0.0.1:$port
-LogLevel info
-Browsing Off
-BrowseLocalProtocols none
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-  /usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-  cupsd_pid=$!
-  for _ in $(seq 100); do
-    # lpstat -r answers 0 either way; its text tells.
-    [ "$(CUPS_SERVER=127.0.0.1:$port lpstat -r 2>/dev/null)" = "scheduler is running" ] && return 0
-    kill -0 "$cupsd_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  stop_cupsd
-  return 1
-}
-
-port=""
-for _ in $(seq 20); do
-  candidate=$((20000 + RANDOM % 40000))
-  port_in_use "$candidate" && continue
-  if start_cupsd "$candidate"; then
-    port=$candidate
-    break
-  fi
-done
-[ -n "$port" ] || fail "could not start cupsd on a free loopback port"
-
-export CUPS_SERVER=127.0.0.1:$port HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
-unset PRINTER LPDEST CUPS_USER
+start_private_cupsd || fail "could not start cupsd on a free loopback port"
 
 lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 lpadmin -d PDF
