@@ -10,11 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -22,6 +17,7 @@
 
 #include "commands/PrintCommand.h"
 #include "commands_fixture.h"
+#include "support/offline.h"
 
 namespace commands_test {
 namespace {
@@ -30,17 +26,7 @@ namespace {
 // is a loopback port that nothing listens on, set before anything asks for
 // a printer.
 const bool kNoPrintService = [] {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(a.sin_port))).c_str(), 1);
-    unsetenv("PRINTER");
-    unsetenv("LPDEST");
+    test_support::withoutPrintService();
     return true;
 }();
 
