@@ -159,7 +159,9 @@ void Surface::showBitmapChanges() {
 // bounding box: repaint it as short pieces.
 void Surface::updateAlong(const QLineF& seg, int width) {
     constexpr double kPiece = 32;
-    const int pieces = std::max(1, int(std::ceil(seg.length() / kPiece)));
+    // A level or upright line (the grid) is its own thin box: one piece.
+    const bool straight = seg.dx() == 0 || seg.dy() == 0;
+    const int pieces = straight ? 1 : std::max(1, int(std::ceil(seg.length() / kPiece)));
     const int pad = width / 2 + 2;
     for (int i = 0; i < pieces; ++i) {
         const QPointF a = seg.pointAt(double(i) / pieces), b = seg.pointAt(double(i + 1) / pieces);
