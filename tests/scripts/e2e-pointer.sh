@@ -13,28 +13,9 @@ scale=${2:-1}
 CONVERT=/usr/bin/convert  # full paths: a convert earlier in PATH may be another program
 IMPORT=/usr/bin/import
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-pointer.XXXXXX")
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e-pointer: FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-
 # shellcheck source=tests/scripts/private-x.sh
 source "$(dirname "${BASH_SOURCE[0]}")/private-x.sh"
+begin_script e2e-pointer
 
 # ---- A private X server on a free display, large enough for the window
 

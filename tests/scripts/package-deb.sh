@@ -9,28 +9,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: package-deb.sh BUILD-DIR}" && pwd)
 id=io.github.zelkaro.kusabi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/package-deb.XXXXXX")
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "package-deb: FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
-
 # shellcheck source=tests/scripts/private-x.sh
 source "$(dirname "${BASH_SOURCE[0]}")/private-x.sh"
+begin_script package-deb
 
 # ---- Build it
 

@@ -1,6 +1,31 @@
 # Sourced by the scripts that run the program on a private X server.
-# The caller has set $work (a private temporary folder) and the array
-# `pids`, whose processes its exit trap ends.
+
+# Starts the script's session: a private temporary folder $work, the array
+# `pids` of processes that the exit trap ends, and fail(), which prints the
+# logs left in $work. $1 names the script in its messages.
+begin_script() {
+    script_name=$1
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$script_name.XXXXXX")
+    pids=()
+    trap end_script EXIT
+}
+
+end_script() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+
+fail() {
+    echo "$script_name: FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
 
 # Polls a command for up to $1 seconds.
 poll() {
