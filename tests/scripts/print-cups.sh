@@ -8,7 +8,7 @@
 set -euo pipefail
 
 driver=$1
-build=$(cd "$2" && pwd)  # cupsd takes absolute paths only
+build=$(cd "$2" && pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
   # cupsd runs the cups-pdf backend as root only when it runs as root itself.
@@ -33,12 +33,12 @@ touch "$work/started"
 
 failed=1
 cleanup() {
-  stop_cupsd
+  [ "$failed" -eq 0 ] || show_cupsd_log
+  remove_private_cupsd
   if [ -d "$pdf_dir" ]; then
     find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -delete
     [ "$pdf_dir_existed" -eq 1 ] || rmdir "$pdf_dir" 2>/dev/null || true
   fi
-  [ "$failed" -eq 0 ] || show_cupsd_log
   rm -rf "$work"
 }
 trap cleanup EXIT

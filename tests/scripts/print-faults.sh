@@ -10,7 +10,7 @@
 set -euo pipefail
 
 driver=$1
-build=$(cd "$2" && pwd)  # cupsd takes absolute paths only
+build=$(cd "$2" && pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
   # cupsd runs the cups-pdf backend as root only when it runs as root itself.
@@ -27,8 +27,8 @@ source "$(dirname "$0")/private-cups.sh"
 
 failed=1
 cleanup() {
-  stop_cupsd
   [ "$failed" -eq 0 ] || show_cupsd_log
+  remove_private_cupsd
   rm -rf "$work"
 }
 trap cleanup EXIT

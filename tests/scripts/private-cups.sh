@@ -1,8 +1,15 @@
 # Sourced by the scripts that print through a private CUPS service. The
-# caller has set $work (a private temporary folder, absolute: cupsd takes
-# absolute paths only) and calls stop_cupsd from its exit trap.
+# caller has set $work (its own temporary folder, absolute) and calls
+# remove_private_cupsd from its exit trap.
+#
+# The service's folders live apart from $work, in a folder of their own
+# under a temporary folder that the service's own user can pass through:
+# cupsd runs its filters as that user, and a checkout or build folder may
+# sit below a private folder (a home folder, say) that it cannot enter.
 
 cupsd_pid=""
+cups_root=""
+cups_user=""
 
 stop_cupsd() {
   if [ -n "$cupsd_pid" ]; then
@@ -12,34 +19,94 @@ stop_cupsd() {
   fi
 }
 
+remove_private_cupsd() {
+  stop_cupsd
+  [ -z "$cups_root" ] || rm -rf "$cups_root"
+  cups_root=""
+}
+
 # The tail of the service's log, for a failed run.
 show_cupsd_log() {
-  if [ -f "$work/log/error_log" ]; then
+  if [ -n "$cups_root" ] && [ -f "$cups_root/log/error_log" ]; then
     echo "---- cupsd error_log" >&2
-    tail -n 40 "$work/log/error_log" >&2
+    tail -n 40 "$cups_root/log/error_log" >&2
   fi
 }
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# Starts cupsd on loopback port $1 with folders of its own under $work;
-# returns 1 if it does not come up.
+# The user the service runs its filters and backends as (cups-files.conf's
+# User, lp on Debian).
+service_user() {
+  local u
+  u=$(sed -n 's/^[[:space:]]*User[[:space:]]\+\([^[:space:]]\+\).*/\1/p' /etc/cups/cups-files.conf 2>/dev/null | tail -n 1)
+  echo "${u:-lp}"
+}
+
+# True when $1 can pass through folder $2 (every folder on the way).
+can_enter() { runuser -u "$1" -- test -x "$2" 2>/dev/null; }
+
+# The first folder on the way to $2 that user $1 cannot pass through.
+first_closed_folder() {
+  local user=$1 path=$2 part="" step
+  local IFS=/
+  for step in $path; do
+    [ -n "$step" ] || continue
+    part="$part/$step"
+    can_enter "$user" "$part" || { echo "$part"; return; }
+  done
+  echo "$path"
+}
+
+# Makes $cups_root: the first of $TMPDIR, /tmp and /var/tmp that the service's
+# user can pass through, opened to it only as far as cupsd needs (enter and
+# read, no writing: cupsd itself sets up the spool below it).
+make_cups_root() {
+  local base
+  cups_user=$(service_user)
+  for base in "${TMPDIR:-}" /tmp /var/tmp; do
+    [ -n "$base" ] && [ -d "$base" ] && can_enter "$cups_user" "$base" || continue
+    cups_root=$(mktemp -d "$base/kusabi-cups.XXXXXX") || continue
+    chmod 755 "$cups_root"
+    return 0
+  done
+  echo "print service: no temporary folder that the user '$cups_user' can pass through" \
+       "(tried ${TMPDIR:+$TMPDIR, }/tmp and /var/tmp)" >&2
+  return 1
+}
+
+# Makes the service's folders and checks, before the service starts, that
+# its user can reach every one; names the first folder it cannot pass through.
+prepare_cups_folders() {
+  local d
+  mkdir -p -m 755 "$cups_root"/{server,spool,spool/tmp,cache,state}
+  mkdir -p -m 700 "$cups_root/log"
+  for d in "$cups_root" "$cups_root/server" "$cups_root/spool" "$cups_root/spool/tmp" \
+           "$cups_root/cache" "$cups_root/state"; do
+    if ! can_enter "$cups_user" "$d"; then
+      echo "print service: the user '$cups_user' cannot pass through $(first_closed_folder "$cups_user" "$d")" \
+           "on the way to $d" >&2
+      return 1
+    fi
+  done
+}
+
+# Starts cupsd on loopback port $1 with the folders prepare_cups_folders
+# made; returns 1 if it does not come up.
 start_cupsd() {
   local port=$1
-  chmod 755 "$work"  # the filters run as lp and read the spool below it
-  mkdir -p "$work"/{server,spool/tmp,cache,log,state,home}
-  cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work/server
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/state
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Printcap $work/state/printcap
+  cat >"$cups_root/cups-files.conf" <<CONF
+ServerRoot $cups_root/server
+RequestRoot $cups_root/spool
+TempDir $cups_root/spool/tmp
+CacheDir $cups_root/cache
+StateDir $cups_root/state
+ErrorLog $cups_root/log/error_log
+AccessLog $cups_root/log/access_log
+PageLog $cups_root/log/page_log
+Printcap $cups_root/state/printcap
 CONF
-  cat >"$work/cupsd.conf" <<CONF
+  cat >"$cups_root/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
 LogLevel info
 Browsing Off
@@ -56,7 +123,7 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-  /usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
+  /usr/sbin/cupsd -f -c "$cups_root/cupsd.conf" -s "$cups_root/cups-files.conf" &
   cupsd_pid=$!
   for _ in $(seq 100); do
     # lpstat -r answers 0 either way; its text tells.
@@ -74,6 +141,8 @@ CONF
 start_private_cupsd() {
   local candidate
   port=""
+  make_cups_root || return 1
+  prepare_cups_folders || return 1
   for _ in $(seq 20); do
     candidate=$((20000 + RANDOM % 40000))
     port_in_use "$candidate" && continue
@@ -83,7 +152,7 @@ start_private_cupsd() {
     fi
   done
   [ -n "$port" ] || return 1
-  mkdir -p -m 700 "$work/runtime"
+  mkdir -p -m 700 "$work/runtime" "$work/home"
   export CUPS_SERVER=127.0.0.1:$port HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
   export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
   unset PRINTER LPDEST CUPS_USER
