@@ -200,6 +200,7 @@ void Form1::buildCanvas() {
     paintColours(c_.Label7, 0x000000, kWhiteRgb);
     c_.Label7->placeAt(8, 8);
     c_.Label7->setCaption(QString());
+    c_.Label7->setHiddenWhileEmpty();
 }
 
 void Form1::connectHandlers() {
@@ -271,6 +272,10 @@ void Form1::InitScreen() {
     setBold(c_.Command4, false);
     for (auto* o : c_.Option1) o->setEnabled(false);
     for (auto* o : c_.Option2) o->setEnabled(false);
+    // The tools go off: a stroke or a stretch in progress ends as a release
+    // would end it (the box of a stretched line is cleared right after).
+    memo_->release();
+    lines_->endStretch();
     for (auto* b : c_.Check1) b->setChecked(false);  // each ticked box runs its handler
     setBold(c_.Command3, false);
     setBold(c_.Command5, false);

@@ -72,6 +72,7 @@ public:
     MemoPen& memoPen() { return *memo_; }
     LineTool& lineTool() { return *lines_; }
     PrintCommand& printCommand() { return *print_; }
+    PointerRouter& pointer() { return *pointer_; }
 
 private:
     void buildControls();

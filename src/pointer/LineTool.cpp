@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
+#include "pointer/PointerRouter.h"
 #include "pointer/MemoPen.h"
 
 namespace {
@@ -28,6 +29,7 @@ void LineTool::findFreeSlot() {
 
 void LineTool::switchOff() {
     Controls& c = f_.controls();
+    endStretch();
     for (auto* o : c.Option2) o->setEnabled(false);
     f_.state().lineMode = 0;
     setBold(c.Command5, false);
@@ -44,6 +46,7 @@ void LineTool::Command5Click() {
     if (s.lineSlot == 0) return;  // all five slots used: the tool stays off
     for (auto* o : c.Option2) o->setEnabled(true);
     c.Option2[3]->setChecked(true);  // black; runs Option2Click(3) unless already selected
+    f_.pointer().endDrag();
     s.lineMode = 1;
     setBold(c.Command5, true);
     f_.memoPen().switchOff();
@@ -78,11 +81,21 @@ void LineTool::move(float x, float y) {
 
 void LineTool::finish(float x, float y) {
     WindowState& s = f_.state();
-    Controls& c = f_.controls();
-    const int slot = int(s.lineSlot) - 1;
-    c.Line4[slot]->setEnd(x, y);
-    c.Check1[slot]->setChecked(true);  // its handler does nothing for a ticked box
+    f_.controls().Line4[int(s.lineSlot) - 1]->setEnd(x, y);
+    keepStretchedLine();
+    if (s.lineSlot == 0) Command5Click();  // no slot left: the tool switches itself off
+}
+
+// The keyboard can switch the tool off in the middle of a stretch; the line
+// stays where the pointer last took it, as if released there, so no later
+// hover stretches it again.
+void LineTool::endStretch() {
+    if (f_.state().lineDragging == 1) keepStretchedLine();
+}
+
+void LineTool::keepStretchedLine() {
+    WindowState& s = f_.state();
+    f_.controls().Check1[int(s.lineSlot) - 1]->setChecked(true);  // its handler does nothing for a ticked box
     s.lineDragging = 0;
     findFreeSlot();
-    if (s.lineSlot == 0) Command5Click();  // no slot left: the tool switches itself off
 }

@@ -11,7 +11,10 @@ public:
     void Command5Click();
     void Option2Click(int index);
     void Check1Click(int index);
+    // A stretch in progress ends as a release would end it, then colours
+    // disabled, mode off, caption normal.
     void switchOff();
+    void endStretch();
     void findFreeSlot();
 
     void start(float x, float y);
@@ -21,5 +24,6 @@ public:
     static constexpr double kParkedX = 1000;  // right of the drawable area
 
 private:
+    void keepStretchedLine();
     Form1& f_;
 };

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
+#include "pointer/PointerRouter.h"
 #include "pointer/LineTool.h"
 
 namespace {
@@ -26,6 +27,7 @@ void MemoPen::Command3Click() {
     if (s.memoMode == 0) {
         for (auto* o : c.Option1) o->setEnabled(true);
         c.Option1[0]->setChecked(true);  // runs Option1Click(0) unless already selected
+        f_.pointer().endDrag();
         s.memoMode = 1;
         setBold(c.Command3, true);
         f_.lineTool().switchOff();
@@ -35,8 +37,11 @@ void MemoPen::Command3Click() {
     }
 }
 
+// The button that switches the pen off can be pressed from the keyboard in
+// the middle of a stroke; without the release the next hover would draw.
 void MemoPen::switchOff() {
     Controls& c = f_.controls();
+    release();
     for (auto* o : c.Option1) o->setEnabled(false);
     f_.state().memoMode = 0;
     setBold(c.Command3, false);

@@ -10,8 +10,9 @@ public:
 
     void Command3Click();
     void Option1Click(int index);
-    // The steps every other switch-off shares: pens disabled, mode off,
-    // caption normal, eraser outline hidden.
+    // The steps every other switch-off shares: a stroke in progress ends as
+    // a release would end it, pens disabled, mode off, caption normal,
+    // eraser outline hidden.
     void switchOff();
 
     void press();

@@ -12,6 +12,11 @@ public:
     void MouseMove(int button, float x, float y);
     void MouseUp(int button, float x, float y);
 
+    // Switching a tool on ends a vertex drag, as a release would: the
+    // release then goes to the tool, and the drag would go on without a
+    // button once the tool is off again.
+    void endDrag();
+
     static constexpr float kReach = 50;  // half side of the grab square
 
 private:

@@ -229,7 +229,7 @@ TEST_F(Form1Test, InitScreenRestoresTheInitialScreen) {
     // Left alone.
     EXPECT_TRUE(c().Option1[7]->isChecked());
     EXPECT_EQ(s().memoColor, 15);
-    EXPECT_EQ(s().penDown, 1);
+    EXPECT_EQ(s().penDown, 0);  // the pen went off: its stroke ended with it
     EXPECT_EQ(s().lastX, 17);
     EXPECT_EQ(s().lastY, 23);
     EXPECT_EQ(s().angleShown, 1);

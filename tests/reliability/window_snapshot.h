@@ -47,7 +47,8 @@ inline QStringList windowSnapshot(Form1& f) {
     out << QStringLiteral("title ") + f.windowTitle();
     for (QWidget* w : f.findChildren<QWidget*>()) {
         QString line = w->objectName() + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className());
-        line += w->isHidden() ? QStringLiteral(" hidden") : QStringLiteral(" shown");
+        // The name label shows from the first print on: it is the print's.
+        if (w != c.Label7) line += w->isHidden() ? QStringLiteral(" hidden") : QStringLiteral(" shown");
         line += w->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled");
         line += w->font().bold() ? QStringLiteral(" bold") : QString();
         if (w == c.Label7) {
