@@ -24,8 +24,11 @@ run: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-test: build test-asan fuzz-smoke
+# The plain tests first, so a plain failure shows at once; then the
+# sanitizer build and the fuzzer.
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory test-asan fuzz-smoke
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

@@ -10,27 +10,20 @@
 #include <memory>
 #include <ostream>
 
+#include "support/canvas_mouse.h"
+
 namespace {
 
 class InitScreenTest : public testing::Test {
 protected:
-    void SetUp() override { form = std::make_unique<Form1>(); }
-    void TearDown() override {
-        if (held_) QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(1, 1));
-    }
     WindowState& s() { return form->state(); }
     Controls& c() { return form->controls(); }
     Surface* surface() { return c().gamen->surface(); }
-    void press(QPoint p) {
-        held_ = true;
-        QTest::mousePress(surface(), Qt::LeftButton, {}, p);
-    }
-    void moveTo(QPoint p) { QTest::mouseMove(surface(), p); }
+    void press(QPoint p) { mouse.press(p); }
+    void moveTo(QPoint p) { mouse.move(p); }
 
-    std::unique_ptr<Form1> form;
-
-private:
-    bool held_ = false;
+    std::unique_ptr<Form1> form = std::make_unique<Form1>();
+    test_support::CanvasMouse mouse{[this] { return surface(); }};
 };
 
 enum class Tool { None, Memo, Line };

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/canvas_mouse.h"
+
 namespace {
 
 constexpr int kW = Canvas::kWidth, kH = Canvas::kHeight;
@@ -141,10 +143,9 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         settle();
         recorder = std::make_unique<PaintRecorder>(surface());
+        mouse = std::make_unique<test_support::CanvasMouse>([this] { return surface(); });
     }
-    void TearDown() override {
-        if (held_) QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(1, 1));
-    }
+    void TearDown() override { mouse.reset(); }
 
     Controls& c() { return form->controls(); }
     Surface* surface() { return c().gamen->surface(); }
@@ -152,23 +153,9 @@ public:
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
     }
 
-    void press(QPoint p) {
-        held_ = true;
-        QTest::mousePress(surface(), Qt::LeftButton, {}, p);
-    }
-    void release(QPoint p) {
-        held_ = false;
-        QTest::mouseRelease(surface(), Qt::LeftButton, {}, p);
-    }
-    void moveTo(QPoint p) {
-        if (held_) {
-            QTest::mouseMove(surface(), p);
-            return;
-        }
-        QMouseEvent e(QEvent::MouseMove, p, surface()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(surface(), &e);
-    }
+    void press(QPoint p) { mouse->press(p); }
+    void release(QPoint p) { mouse->release(p); }
+    void moveTo(QPoint p) { mouse->move(p); }
 
     // Runs one step and checks what the screen got of it.
     void step(const std::string& what, const std::function<void()>& act) {
@@ -219,10 +206,8 @@ public:
 
     std::unique_ptr<Form1> form;
     std::unique_ptr<PaintRecorder> recorder;
+    std::unique_ptr<test_support::CanvasMouse> mouse;
     int changes = 0;  // overlays and pixels that the steps changed
-
-private:
-    bool held_ = false;
 };
 
 struct Scenario {

@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "support/canvas_mouse.h"
 
 namespace commands_test {
 
-inline int differingPixels(const paint::Bitmap& a, const paint::Bitmap& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+using test_support::differingPixels;
 
 // Clicks land on the indicator: the centre of a wide option button may be
 // outside both indicator and text.
@@ -34,31 +30,19 @@ protected:
         form = std::make_unique<Form1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        mouse = std::make_unique<test_support::CanvasMouse>([this] { return surface(); });
     }
-    // QTest remembers held buttons across windows; leave none held.
-    void TearDown() override {
-        if (held_) QTest::mouseRelease(surface(), held_, {}, QPoint(1, 1));
-    }
+    void TearDown() override { mouse.reset(); }
 
     WindowState& s() { return form->state(); }
     Controls& c() { return form->controls(); }
     Surface* surface() { return c().gamen->surface(); }
     paint::Bitmap& bitmap() { return c().gamen->bitmap(); }
 
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        held_ = b;
-        QTest::mousePress(surface(), b, {}, p);
-    }
-    void moveTo(QPoint p) { QTest::mouseMove(surface(), p); }
-    void release(QPoint p) {
-        QTest::mouseRelease(surface(), held_, {}, p);
-        held_ = Qt::NoButton;
-    }
-    void drag(QPoint from, QPoint to) {
-        press(from);
-        moveTo(to);
-        release(to);
-    }
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse->press(p, b); }
+    void moveTo(QPoint p) { mouse->move(p); }
+    void release(QPoint p) { mouse->releaseHeld(p); }
+    void drag(QPoint from, QPoint to) { mouse->drag(from, to); }
     void rightClick(QPoint p) {
         press(p, Qt::RightButton);
         release(p);
@@ -71,9 +55,7 @@ protected:
     }
 
     std::unique_ptr<Form1> form;
-
-private:
-    Qt::MouseButton held_ = Qt::NoButton;
+    std::unique_ptr<test_support::CanvasMouse> mouse;
 };
 
 // Captions as the value labels show them: one blank, then the digits.

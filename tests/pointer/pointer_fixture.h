@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "support/canvas_mouse.h"
 
 namespace pointer_test {
 
@@ -26,12 +27,7 @@ inline void switchOn(Controls& c, Tool t) {
 
 inline paint::Pixel colour(int paletteIndex) { return paint::paletteColor(paletteIndex); }
 
-inline int differingPixels(const paint::Bitmap& a, const paint::Bitmap& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+using test_support::differingPixels;
 
 // The bitmap of a window that shows the figure with these vertices and
 // nothing else: the sectors just painted on a clean canvas.
@@ -47,12 +43,11 @@ inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
 
 class PointerTest : public testing::Test {
 protected:
-    void SetUp() override { form = std::make_unique<Form1>(); }
-    // QTest keeps the held buttons between tests; leave none held.
-    void TearDown() override {
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            if (held_ & b) release({1, 1}, b);
+    void SetUp() override {
+        form = std::make_unique<Form1>();
+        mouse = std::make_unique<test_support::CanvasMouse>([this] { return surface(); });
     }
+    void TearDown() override { mouse.reset(); }
 
     WindowState& s() { return form->state(); }
     Controls& c() { return form->controls(); }
@@ -60,41 +55,20 @@ protected:
     paint::Bitmap& bitmap() { return c().gamen->bitmap(); }
     paint::Pixel px(int x, int y) { return bitmap().pixel(x, y); }
 
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        held_ |= b;
-        QTest::mousePress(surface(), b, {}, p);
-    }
-    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        held_ &= ~b;
-        QTest::mouseRelease(surface(), b, {}, p);
-    }
-    // With a button held QTest sends the move to the widget; without one it
-    // would only move the cursor, which reaches no hidden window, so a hover
-    // move is sent as the window system would deliver it.
-    void move(QPoint p) {
-        if (held_)
-            QTest::mouseMove(surface(), p);
-        else
-            hover(p);
-    }
-    void hover(QPointF p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse->press(p, b); }
+    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse->release(p, b); }
+    void move(QPoint p) { mouse->move(p); }
+    void hover(QPointF p) { mouse->hover(p); }
     void send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, p, surface()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(surface(), &e);
+        mouse->send(type, p, button, buttons);
     }
-    void drag(QPoint from, QPoint to) {
-        press(from);
-        move(to);
-        release(to);
-    }
+    void drag(QPoint from, QPoint to) { mouse->drag(from, to); }
 
     // The surface as the learner sees it: bitmap and overlays.
     QImage shown() { return surface()->grab().toImage(); }
 
     std::unique_ptr<Form1> form;
-
-private:
-    Qt::MouseButtons held_;
+    std::unique_ptr<test_support::CanvasMouse> mouse;
 };
 
 }  // namespace pointer_test

@@ -39,15 +39,20 @@ inline void withoutPrintService() {
     unsetenv("LPDEST");
 }
 
-// Before the QApplication is made.
-inline void offscreenWithoutPrinter() {
+// Before the QApplication is made: Qt's offscreen platform unless the
+// caller chose another, and a private runtime folder of this user's.
+inline void offscreen() {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + "/kusabi-test-runtime";
+        const QString dir = QDir::tempPath() + "/kusabi-test-runtime-" + QString::number(getuid());
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
     }
+}
+
+inline void offscreenWithoutPrinter() {
+    offscreen();
     withoutPrintService();
 }
 
