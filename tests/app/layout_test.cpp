@@ -1,5 +1,6 @@
 // The window's controls as the layout describes them, compared with the
-// widgets the window built. These also run at 1.5 and 2 device pixels per logical pixel (tests/CMakeLists.txt).
+// widgets the window built; and every caption whole inside its box. These
+// also run at 1.5 and 2 device pixels per logical pixel (tests/CMakeLists.txt).
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 #include <QFontInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/Form1.h"
@@ -47,6 +51,7 @@ using B = Box;
 
 // Straight from the window's description, one row per control. Label5 shows
 // the initial figure's angles: start-up replaces the layout's "33".
+// clang-format off
 const Row kRows[] = {
     {"Label1", K::Label, "くさび形の角", 8, 8, 177, 33, B::KeepLeft, kGothicFace, 24, true, 0x00FF00, 0x008000, true},
     {"Command5", K::Button, "直線", 232, 8, 57, 33, B::Design, kGothicFace, 12, false, kStandard, kStandard, true},
@@ -94,6 +99,10 @@ const Row kRows[] = {
     {"Command2", K::Button, "終了", 824, 640, 81, 33, B::Design, kGothicFace, 12, false, kStandard, kStandard, true},
     {"gamen", K::Surface, nullptr, 8, 48, 806, 630, B::Design, nullptr, 0, false, kStandard, 0xFFFFFF, true},
 };
+// clang-format on
+
+// The buttons whose caption turns bold while their tool or the grid is on.
+const std::set<std::string> kTurnsBold = {"Command3", "Command4", "Command5"};
 
 QColor rgb(int v) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
 
@@ -109,9 +118,16 @@ QColor standardColour(QWidget* w, QPalette::ColorRole role) {
 }
 
 std::string str(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
 }
-std::string str(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString(); }
+std::string str(const QPoint& p) {
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString();
+}
 
 QString captionOf(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -183,9 +199,80 @@ TEST_F(LayoutTest, EveryControlIsWhereTheLayoutPutsItAndLooksAsItSays) {
         }
     }
     // The controls that name no face get a readable Japanese one.
-    EXPECT_TRUE(QFontInfo(uiFont).family().startsWith("IPA")) << QFontInfo(uiFont).family().toStdString();
+    EXPECT_TRUE(QFontInfo(uiFont).family().startsWith("IPA"))
+        << QFontInfo(uiFont).family().toStdString();
     EXPECT_GE(uiFont.pointSizeF(), 9);
     EXPECT_FALSE(uiFont.bold());
+}
+
+// Where the style draws a control's caption (`text`) and the part of the
+// control it may draw in (`room`), in the control's own pixels.
+struct CaptionPlace {
+    QRect room, text;
+};
+
+CaptionPlace placeOf(QWidget* w, const Row& r) {
+    const QFontMetrics fm = w->fontMetrics();
+    const QString caption = captionOf(w);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = caption;
+        QStyle::SubElement room = QStyle::SE_CheckBoxContents;
+        int align = Qt::AlignLeft | Qt::AlignVCenter;
+        if (r.kind == K::Option) room = QStyle::SE_RadioButtonContents;
+        if (r.kind == K::Button) {
+            room = QStyle::SE_PushButtonContents;
+            align = Qt::AlignCenter;
+        }
+        CaptionPlace p;
+        p.room = b->style()->subElementRect(room, &opt, b);
+        p.text = b->style()->itemTextRect(fm, p.room, align, true, caption);
+        return p;
+    }
+    // A label: its text from the edge it is aligned to; a right-aligned
+    // value's leading blank may fall outside, it shows nothing. A label
+    // that sizes to its text holds its whole line; the degree signs are
+    // fixed boxes shorter than their line, so they hold the glyph itself.
+    auto* l = qobject_cast<QLabel*>(w);
+    CaptionPlace p{l->contentsRect(), {}};
+    const bool right = l->alignment() & Qt::AlignRight;
+    const QString shown = right ? caption.trimmed() : caption;
+    const int advance = fm.horizontalAdvance(shown);
+    const int left = right ? p.room.right() + 1 - advance : p.room.left();
+    if (r.box != B::Design) {
+        p.text = QRect(left, p.room.top(), advance, fm.height());
+    } else {
+        QRect ink;
+        for (QChar ch : shown) ink |= fm.boundingRect(ch);
+        p.text = QRect(left, p.room.top() + fm.ascent() + ink.top(), advance, ink.height());
+    }
+    return p;
+}
+
+void expectWhole(QWidget* w, const Row& r) {
+    const CaptionPlace p = placeOf(w, r);
+    EXPECT_TRUE(w->rect().contains(p.room)) << "room " << str(p.room);
+    EXPECT_TRUE(p.room.contains(p.text))
+        << "caption needs " << str(p.text) << ", has " << str(p.room) << " in a box of "
+        << w->width() << "x" << w->height() << " at scale " << w->devicePixelRatioF();
+}
+
+// Indicator, spacing and text as the style lays them out: nothing may be
+// cut, in normal and, for the tool buttons, in bold weight.
+TEST_F(LayoutTest, EveryCaptionFitsItsBox) {
+    for (const Row& r : kRows) {
+        if (!r.caption) continue;
+        SCOPED_TRACE(r.key);
+        QWidget* w = widget(r);
+        if (!w) continue;
+        expectWhole(w, r);
+        if (kTurnsBold.count(r.key)) {
+            setBold(w, true);
+            expectWhole(w, r);
+            setBold(w, false);
+        }
+    }
 }
 
 // The overlays on the canvas, as the layout describes them.
