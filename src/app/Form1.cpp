@@ -97,6 +97,7 @@ void Form1::buildControls() {
         }
         case ControlKind::Check: w = new QCheckBox(caption, this); break;
         }
+        w->setStyle(layoutStyle());
         if (s.font.family) w->setFont(layoutFont(s.font.family, s.font.points, s.font.bold, s.font.stretch));
         if (s.kind != ControlKind::Button) paintColours(w, s.textRgb, s.backRgb);
         w->setGeometry(s.x, s.y, s.w, s.h);

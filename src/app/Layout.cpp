@@ -1,6 +1,9 @@
 #include "app/Layout.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +69,17 @@ QString controlKey(const char* name, int index) {
 
 namespace {
 
+class LayoutStyle : public QProxyStyle {
+public:
+    LayoutStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int pixelMetric(PixelMetric m, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (m == PM_CheckBoxLabelSpacing || m == PM_RadioButtonLabelSpacing)
+            return kIndicatorLabelSpacing;
+        return QProxyStyle::pixelMetric(m, option, widget);
+    }
+};
+
 constexpr FontSpec kButtonFont{kGothic, 12, false};
 constexpr FontSpec kNameFont{kGothic, 24, false};
 // The value boxes are laid out for half-width digits (24 px at 36 pt); the
@@ -130,4 +144,14 @@ std::vector<ControlSpec> buildLayout() {
 const std::vector<ControlSpec>& form1Layout() {
     static const std::vector<ControlSpec> layout = buildLayout();
     return layout;
+}
+
+QStyle* layoutStyle() {
+    // Lives as long as the application, which outlives every window.
+    static QStyle* const style = [] {
+        auto* s = new LayoutStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QStyle;
+
 // A label that fits itself to its caption, keeping its left edge, or for a
 // right-aligned value its right edge (so the digits end beside the degree
 // sign). Text is always plain: a caption never renders as rich text.
@@ -63,3 +65,11 @@ inline constexpr int kClientHeight = 687;
 const std::vector<ControlSpec>& form1Layout();
 
 QString controlKey(const char* name, int index);
+
+// The style of the window's controls: Fusion, whose indicator sizes the
+// boxes' captions are fitted to, with the caption set closer to the
+// indicator of a check box or option button than Fusion's 6 px, so that
+// "1" in a 25-px box and "Example4" in a 73-px one show whole. The window
+// does not own it.
+QStyle* layoutStyle();
+inline constexpr int kIndicatorLabelSpacing = 2;

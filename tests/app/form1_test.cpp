@@ -117,6 +117,8 @@ TEST_F(Form1Test, GridLinesAreCreatedOnceAndHidden) {
         const LineControl* l = c().Line3[i];
         EXPECT_EQ(QLineF(l->x1(), l->y1(), l->x2(), l->y2()), QLineF(25 * i, 0, 25 * i, 625)) << i;
         EXPECT_FALSE(l->isVisible());
+        EXPECT_EQ(l->color(), QColor(192, 192, 192)) << i;
+        EXPECT_EQ(l->width(), 1) << i;
     }
 }
 
