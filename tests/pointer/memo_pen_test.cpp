@@ -75,8 +75,7 @@ TEST_F(MemoPenTest, PenButtonsSetColourWidthAndOutline) {
         drag({100, 200}, {300, 200});
         int band = 0;
         for (int y = 170; y <= 230; ++y) band += px(200, y) == colour(pen.colour);
-        EXPECT_GE(band, pen.width);
-        EXPECT_LE(band, pen.width + 1);
+        EXPECT_EQ(band, pen.width);
         if (pen.outline) {
             EXPECT_EQ(px(200, 170), colour(kBlue));
             EXPECT_EQ(px(200, 230), colour(kBlue));
