@@ -436,10 +436,9 @@ TEST_P(BitmapPenBand, StrokeIsItsWidthAcross) {
         }
         ASSERT_EQ(last - first + 1, n) << "not one run";
         if (square) {
-            // The segment lies on the cut's middle pixel: cx or cy.
-            const int onSegment = byColumns ? cy : cx;
+            const int pointRow = byColumns ? cy : cx;  // the row or column of the points
             EXPECT_EQ(n, width);
-            EXPECT_EQ(first, onSegment - width / 2);
+            EXPECT_EQ(first, pointRow - width / 2);
         } else {
             EXPECT_GE(n * cosSlant, width - 1) << n << " pixels";
             EXPECT_LE(n * cosSlant, width + 1) << n << " pixels";
