@@ -195,10 +195,18 @@ void Surface::paintEvent(QPaintEvent* e) {
     const ShapeControl& s = *shape_;
     if (s.isVisible() && !s.bounds().isEmpty()) {
         const int d = std::min(s.width(), s.height());
-        const QPointF centre(s.left() + s.width() / 2.0, s.top() + s.height() / 2.0);
+        // The box is centred on the pointer's pixel, the square (x, y) to
+        // (x + 1, y + 1) here, and the eraser's band on that square's middle:
+        // so is the ring, d pixels across. At one device pixel per pixel an
+        // aliased one-pixel pen fills the pixel right of and below its path;
+        // scaled up it straddles the path, which then runs through the
+        // middles of the ring's pixels.
+        const double ring = p.device()->devicePixelRatioF() > 1 ? 0.5 : 0.0;
+        const QPointF corner(s.left() + (s.width() - d + 1) / 2.0 + ring,
+                             s.top() + (s.height() - d + 1) / 2.0 + ring);
         p.setPen(QPen(s.color(), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(centre.x() - d / 2.0, centre.y() - d / 2.0, d - 1, d - 1));
+        p.drawEllipse(QRectF(corner, QSizeF(d - 1, d - 1)));
     }
 }
 

@@ -123,7 +123,7 @@ void Bitmap::line(double x1, double y1, double x2, double y2, int paletteIndex) 
     if (drawWidth_ <= 1)
         thinLine(x1, y1, x2, y2, c, Rect{0, 0, width_ - 1, height_ - 1});
     else
-        wideLine(x1, y1, x2, y2, drawWidth_ / 2.0, c);
+        wideLine(x1, y1, x2, y2, drawWidth_, c);
 }
 
 void Bitmap::thinLineWithin(double x1, double y1, double x2, double y2, int paletteIndex,
@@ -237,16 +237,21 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
         walk(y0, x0, width_, dir, [this](int y, int x) { markPixel(x, y); });
 }
 
-// The capsule of all points within halfWidth of the segment, filled one row
+// The capsule of all points within width/2 of the segment, filled one row
 // at a time. Each row's run is the union of the runs of the two end discs
 // and of the band between them, which is one interval because the capsule is
 // convex.
-void Bitmap::wideLine(double x1, double y1, double x2, double y2, double halfWidth, Pixel c) {
-    // End points are whole pixels below 2^30, so the products below are at
-    // most about 2^62 and their rounding stays far under a pixel.
-    const double px = double(toPixel(x1)), py = double(toPixel(y1));
-    const double qx = double(toPixel(x2)), qy = double(toPixel(y2));
-    const double r = halfWidth;
+void Bitmap::wideLine(double x1, double y1, double x2, double y2, int width, Pixel c) {
+    // Centred on a pixel, an even width would reach w/2 pixels to both sides:
+    // w + 1 across. Through the pixel corner up and left of each point every
+    // pixel centre is a half-pixel off w/2 on a level or upright cut, so the
+    // band is exactly w across there, and the end discs are w across too.
+    const double shift = width % 2 == 0 ? -0.5 : 0.0;
+    // End points are whole or half pixels below 2^30, so the products below
+    // are at most about 2^62 and their rounding stays far under a pixel.
+    const double px = double(toPixel(x1)) + shift, py = double(toPixel(y1)) + shift;
+    const double qx = double(toPixel(x2)) + shift, qy = double(toPixel(y2)) + shift;
+    const double r = width / 2.0;
 
     const double dx = qx - px, dy = qy - py;
     const double len2 = dx * dx + dy * dy;

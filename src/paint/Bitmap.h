@@ -58,7 +58,10 @@ public:
     // A line from the first point to the second in the current draw width.
     // Width 1 is a Bresenham line: the same call with another colour covers
     // exactly the same pixels. Wider lines are the set of pixels whose centre
-    // lies within width/2 of the segment (round ends and joins).
+    // lies within width/2 of the segment (round ends and joins): w pixels
+    // across a level or upright stroke. For an even width the segment runs
+    // through the pixel corner up and left of each point: a level stroke has
+    // w/2 rows above the point's row and w/2 - 1 below it.
     void line(double x1, double y1, double x2, double y2, int paletteIndex);
 
     // Only the pixels inside `clip` of the one-pixel line `line` would draw
@@ -89,7 +92,7 @@ private:
     void plot(int x, int y, Pixel c);  // bounds-checked
     void span(int y, int xa, int xb, Pixel c);  // clipped horizontal run
     void thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip);
-    void wideLine(double x1, double y1, double x2, double y2, double halfWidth, Pixel c);
+    void wideLine(double x1, double y1, double x2, double y2, int width, Pixel c);
     void touched(const Rect& r);
     void touchedSpan(int y, int xa, int xb);  // a run inside the bitmap
 

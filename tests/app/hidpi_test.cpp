@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -90,6 +93,37 @@ TEST_F(HighDpiTest, OverlaysCoverTheSameCanvasPixelsAsAtRatioOne) {
         redAcross += one.pixel(x, 200) == qRgb(255, 0, 0);
     }
     EXPECT_EQ(redAcross, 4);
+}
+
+// The eraser outline is centred on the block of the pointer's canvas pixel
+// at both ratios: its grey pixels reach equally far to every side of it.
+TEST_F(HighDpiTest, EraserOutlineIsCentredOnThePointersPixelAtBothRatios) {
+    const QPoint at(250, 220);
+    c().Command3->click();
+    for (int pen : {3, 7}) {
+        SCOPED_TRACE(pen);
+        c().Option1[pen]->click();
+        QMouseEvent e(QEvent::MouseMove, at, surface()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface(), &e);
+        const int diameter = std::min(c().Shape1->width(), c().Shape1->height());
+        for (int ratio : {1, kRatio}) {
+            SCOPED_TRACE(ratio);
+            const QImage image = ratio == 1 ? shownAtRatioOne() : shown();
+            int left = image.width(), right = -1, top = image.height(), bottom = -1;
+            for (int y = ratio * (at.y() - 20); y < ratio * (at.y() + 20); ++y)
+                for (int x = ratio * (at.x() - 20); x < ratio * (at.x() + 20); ++x) {
+                    if (opaque(image.pixel(x, y)) != qRgb(192, 192, 192)) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            // The pointer's block runs from ratio * x to ratio * x + ratio - 1.
+            EXPECT_EQ(left + right, 2 * ratio * at.x() + ratio - 1);
+            EXPECT_EQ(top + bottom, 2 * ratio * at.y() + ratio - 1);
+            EXPECT_EQ(right - left + 1, ratio * diameter);
+            EXPECT_EQ(bottom - top + 1, ratio * diameter);
+        }
+    }
 }
 
 // Text drawn at ratio 1 and then enlarged would be made of uniform 2 x 2

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -117,14 +118,17 @@ long double segmentDistance(long double px, long double py, long double ax, long
 }
 
 // Every pixel clearly inside the capsule is set, every one clearly outside
-// is not; pixels within a hair of the edge may go either way.
-void expectCapsule(const Bitmap& b, double x1, double y1, double x2, double y2, double width,
+// is not; pixels within a hair of the edge may go either way. An even width
+// has its segment through the pixel corner up and left of the points.
+void expectCapsule(const Bitmap& b, double x1, double y1, double x2, double y2, int width,
                    Pixel c) {
-    const long double r = width / 2.0;
+    const long double r = width / 2.0L;
+    const long double s = width % 2 == 0 ? -0.5L : 0.0L;
     int wrong = 0;
     for (int y = 0; y < b.height(); ++y) {
         for (int x = 0; x < b.width(); ++x) {
-            const long double d = segmentDistance(x, y, roundPx(x1), roundPx(y1), roundPx(x2), roundPx(y2));
+            const long double d = segmentDistance(x, y, roundPx(x1) + s, roundPx(y1) + s,
+                                                  roundPx(x2) + s, roundPx(y2) + s);
             const bool set = b.pixel(x, y) == c;
             if ((d < r - 1e-6L && !set) || (d > r + 1e-6L && set)) {
                 if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " distance " << double(d);
@@ -392,6 +396,63 @@ TEST(BitmapWideLine, Width3IsAThreeRowBlockOneBeyondEachEnd) {
         }
 }
 
+// A pen of width w is w pixels across. Cut a long stroke across its middle,
+// far from the round ends, by columns (mostly level strokes) or rows (mostly
+// upright ones): every cut is one run of pixels. Level and upright strokes
+// hold exactly w in each cut, from w/2 (rounded down) before the segment; a
+// slanted cut meets the band obliquely, so its run times the cosine of the
+// slant (the width measured square to the stroke) is within a pixel of w.
+struct Direction {
+    const char* name;
+    int dx, dy;
+};
+const Direction kDirections[] = {
+    {"level", 1, 0},        {"upright", 0, 1}, {"diagonal", 1, 1},
+    {"antidiagonal", 1, -1}, {"shallow", 3, 1}, {"steep", 1, -3},
+};
+std::ostream& operator<<(std::ostream& os, const Direction& d) { return os << d.name; }
+
+class BitmapPenBand : public ::testing::TestWithParam<std::tuple<int, Direction>> {};
+
+TEST_P(BitmapPenBand, StrokeIsItsWidthAcross) {
+    const auto [width, d] = GetParam();
+    const int size = 400, cx = 200, cy = 200, k = 60;
+    Bitmap b(size, size);
+    b.setDrawWidth(width);
+    b.line(cx - k * d.dx, cy - k * d.dy, cx + k * d.dx, cy + k * d.dy, paint::kBlack);
+
+    const bool byColumns = std::abs(d.dx) >= std::abs(d.dy);
+    const double cosSlant = (byColumns ? std::abs(d.dx) : std::abs(d.dy)) / std::hypot(d.dx, d.dy);
+    const bool square = d.dx == 0 || d.dy == 0;
+    for (int t = -20; t <= 20; ++t) {
+        SCOPED_TRACE(testing::Message() << "cut " << t);
+        int n = 0, first = size, last = -1;
+        for (int m = 0; m < size; ++m) {
+            const bool set = byColumns ? b.pixel(cx + t, m) == kBlackPx : b.pixel(m, cy + t) == kBlackPx;
+            if (!set) continue;
+            ++n;
+            first = std::min(first, m);
+            last = std::max(last, m);
+        }
+        ASSERT_EQ(last - first + 1, n) << "not one run";
+        if (square) {
+            const int pointRow = byColumns ? cy : cx;  // the row or column of the points
+            EXPECT_EQ(n, width);
+            EXPECT_EQ(first, pointRow - width / 2);
+        } else {
+            EXPECT_GE(n * cosSlant, width - 1) << n << " pixels";
+            EXPECT_LE(n * cosSlant, width + 1) << n << " pixels";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pens, BitmapPenBand,
+    ::testing::Combine(::testing::Values(3, 6, 15, 25), ::testing::ValuesIn(kDirections)),
+    [](const auto& info) {
+        return "w" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
 struct WideCase {
     const char* name;
     double x1, y1, x2, y2;
@@ -417,6 +478,7 @@ const WideCase kWideCases[] = {
     {"w6_3_4_5_ties", 10, 10, 40, 50, 6},
     {"w15_shallow_reversed", 55, 20, 3, 28, 15},
     {"w25_point_disc", 30, 23, 30, 23, 25},
+    {"w6_point_disc", 30, 23, 30, 23, 6},
     {"w15_point_at_corner", 0, 0, 0, 0, 15},
     {"w25_partly_off", -20, -10, 35, 60, 25},
     {"w15_outside_reaching_in", -7, -30, -7, 80, 15},

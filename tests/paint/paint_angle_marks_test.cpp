@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <ostream>
 #include <vector>
 #include <string>
 
@@ -149,15 +151,88 @@ TEST(PaintAngleMarks, VerticesOffTheSurfacePaintNothingAndTakeNoTime) {
             ASSERT_EQ(b.pixel(x, y), paletteColor(paint::kWhite)) << x << "," << y;
 }
 
-TEST(PaintAngleMarks, ZeroAngleAtAFillsTheWholeDiscAroundA) {
-    // D on side AB: the seed points directly away from AB.
-    Wedge w = figure(600, 150, 350, 325);
-    ASSERT_STREQ(w.angleCaptions[0].c_str(), " 0");
+struct WholeDisc {
+    const char* name;
+    double ax, ay, dx;
+    float dy;
+    int vertex;  // caption index: 0 A, 3 D
+    const char* shown;
+};
+
+std::ostream& operator<<(std::ostream& os, const WholeDisc& f) { return os << f.name; }
+
+class WholeDiscFill : public testing::TestWithParam<WholeDisc> {};
+
+// When both rays of A or D point the same way, the seed points directly
+// away from them and the fill covers the whole disc; only the one-pixel
+// sides inside it stay white.
+TEST_P(WholeDiscFill, CoversAllButTheSides) {
+    const WholeDisc& f = GetParam();
+    Wedge w = figure(f.ax, f.ay, f.dx, f.dy);
+    ASSERT_STREQ(w.angleCaptions[std::size_t(f.vertex)].c_str(), f.shown);
     Bitmap b(kW, kH);
     paint::PaintAngleMarks(b, w);
-    const int n = countColour(b, 600, 150, 31, paint::kBlue);
-    EXPECT_GT(n, 0.85 * 3.14159 * 29 * 29);
+    const bool atA = f.vertex == 0;
+    const double cx = atA ? w.A.x : w.D.x, cy = atA ? w.A.y : double(w.D.y);
+    const auto fill = paletteColor(atA ? paint::kBlue : paint::kRed);
+    int inside = 0, filled = 0, white = 0;
+    for (int y = int(cy) - 30; y <= int(cy) + 30; ++y)
+        for (int x = int(cx) - 30; x <= int(cx) + 30; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) >= 29 * 29) continue;
+            ++inside;
+            filled += b.pixel(x, y) == fill;
+            white += b.pixel(x, y) == paletteColor(paint::kWhite);
+        }
+    EXPECT_EQ(filled + white, inside);
+    EXPECT_LE(white, 2 * 29) << "more than the two sides left white";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, WholeDiscFill,
+    testing::Values(WholeDisc{"zero_at_A_D_on_side_AB", 600, 150, 350, 325, 0, " 0"},
+                    WholeDisc{"full_turn_at_D_A_straight_below", 650, 400, 650, 300, 3, " 360"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PiSeed {
+    const char* name;
+    double ax, ay, dx;
+    float dy;
+    bool atA;        // else at D
+    int x, y;        // the seed with pi taken as 3.14
+};
+
+std::ostream& operator<<(std::ostream& os, const PiSeed& f) { return os << f.name; }
+
+class SeedPinsPi : public testing::TestWithParam<PiSeed> {};
+
+// Degrees become radians with pi as 3.14. In these figures the seed of A
+// or D lands on another pixel with the true pi, so each row tells the two
+// apart.
+TEST_P(SeedPinsPi, SeedUsesThreePointOneFour) {
+    const PiSeed& f = GetParam();
+    const Wedge w = figure(f.ax, f.ay, f.dx, f.dy);
+    const paint::Seed seed = f.atA ? paint::seedAtA(w) : paint::seedAtD(w);
+    EXPECT_EQ(seed.x, f.x);
+    EXPECT_EQ(seed.y, f.y);
+
+    // The row must pin pi: the same mid-direction with the true pi misses.
+    const double m = f.atA ? (w.dirAB + w.dirAD) / 2 + (w.dirAB < w.dirAD ? 0 : 180)
+                           : (w.dirDA + double(w.dirDC)) / 2 + (w.dirDA > w.dirDC ? 0 : 180);
+    const double r = m * std::numbers::pi / 180;
+    const double vx = f.atA ? w.A.x : w.D.x, vy = f.atA ? w.A.y : double(w.D.y);
+    const int truePiX = int(std::nearbyint(vx + 10 * std::cos(r)));
+    const int truePiY = int(std::nearbyint(vy - 10 * std::sin(r)));
+    EXPECT_TRUE(truePiX != f.x || truePiY != f.y) << "the true pi gives the same pixel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, SeedPinsPi,
+    testing::Values(PiSeed{"A_x_differs", 560, 125, 550, 350, true, 555, 134},
+                    PiSeed{"A_y_differs", 567, 198, 550, 350, true, 562, 206},
+                    PiSeed{"D_y_differs", 600, 150, 510, 345, false, 520, 344},
+                    PiSeed{"D_x_differs", 400, 100, 577, 381, false, 586, 376},
+                    PiSeed{"D_x_differs_reflex_at_A", 660, 245, 529, 300, false, 538, 303}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaintAngleMarks, PaintsOverEarlierContentButLeavesWhiteRings) {
     Bitmap b(kW, kH);
