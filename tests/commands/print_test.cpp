@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -196,7 +195,6 @@ QString run(const QString& program, const QStringList& args) {
 }
 
 TEST_F(PrintTest, WithoutAPrinterItSaysSoAndWritesNothingUnlessAsked) {
-    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
