@@ -135,9 +135,10 @@ QString PrintCommand::pdfFileName(const QString& learnerName) {
     int kept = 0;
     for (const char32_t u : learnerName.toUcs4()) {
         const QChar::Category kind = QChar::category(u);
-        if (kind == QChar::Other_Format || kind == QChar::Other_NotAssigned || kind == QChar::Other_Surrogate)
-            continue;  // direction marks, joiners: invisible, and a trap in a file name
-        if (QChar::isSpace(u) || kind == QChar::Other_Control || (u < 0x80 && kRefused.contains(QChar(u)))) {
+        // Direction marks and joiners: invisible, and a trap in a file name.
+        if (kind == QChar::Other_Format || kind == QChar::Other_Surrogate) continue;
+        if (QChar::isSpace(u) || kind == QChar::Other_Control ||
+            (u < 0x80 && kRefused.contains(QChar(u)))) {
             blank = !safe.isEmpty();
             continue;
         }
@@ -181,11 +182,13 @@ void PrintCommand::Command6Click() {
     job_ = job;
     f_.setCursor(Qt::BusyCursor);
     worker_ = std::thread([this, job, page = page_, limits = limits_, title = kDocName] {
-        const printing::Outcome outcome = printing::printOnDefaultPrinter(page, title, job->cancelled, limits);
+        const printing::Outcome outcome =
+            printing::printOnDefaultPrinter(page, title, job->cancelled, limits);
         std::lock_guard lock(job->m);
         job->done = true;
         // Queued to the GUI thread; `this` lives as long as the inbox does.
-        if (job->inbox) QMetaObject::invokeMethod(job->inbox, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        if (job->inbox)
+            QMetaObject::invokeMethod(job->inbox, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         job->ended.notify_all();
     });
 }

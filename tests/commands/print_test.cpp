@@ -374,7 +374,8 @@ void expectNameLabel(const WindowPicture& picture, const QString& caption, const
         }
     QStringList notGreenAround;
     auto around = [&](int x, int y) {
-        if (shadeOf(picture(x, y)) != Shade::Green) notGreenAround << QStringLiteral("(%1, %2)").arg(x).arg(y);
+        if (shadeOf(picture(x, y)) != Shade::Green)
+            notGreenAround << QStringLiteral("(%1, %2)").arg(x).arg(y);
     };
     for (int x = box.left() - 3; x <= box.right() + 3; x += 2) {
         around(x, box.top() - 3);

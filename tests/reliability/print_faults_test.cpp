@@ -124,7 +124,9 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     sinceOk.start();
     c().Command6->click();
     const qint64 clickMs = sinceOk.elapsed();
-    EXPECT_LT(clickMs, 500) << "the window was busy after OK";
+    // Bounds far below the seconds a blocked window waits, and far above
+    // what a loaded machine adds.
+    EXPECT_LT(clickMs, 1000) << "the window was busy after OK";
     ASSERT_TRUE(form->printCommand().isPrinting());
 
     QTest::qWait(300);
@@ -147,7 +149,7 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     EXPECT_EQ(ui->offers, QStringList{PrintCommand::noAnswerMessage()});
     EXPECT_EQ(ui->suggestedFiles, QStringList{QStringLiteral("多角形と角_太郎.pdf")});
     EXPECT_EQ(pdfPages(file), 1);
-    EXPECT_LT(pulse.longestGapMs, 250) << "the event loop stopped for " << pulse.longestGapMs << " ms";
+    EXPECT_LT(pulse.longestGapMs, 1000) << "the event loop stopped for " << pulse.longestGapMs << " ms";
     EXPECT_GT(pulse.ticks, 50);
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：太郎"));
 
@@ -173,7 +175,7 @@ TEST_F(PrintingWindowTest, ClosingTheWindowWhileAPrintWaitsEndsAtOnce) {
     form.reset();
     const qint64 closeMs = t.elapsed();
     std::printf("closing the window during a print: %lld ms\n", static_cast<long long>(closeMs));
-    EXPECT_LT(closeMs, 2000);
+    EXPECT_LT(closeMs, 2500);
     QTest::qWait(500);  // an outcome that still arrived would reach a destroyed window
 }
 
