@@ -72,7 +72,9 @@ Form1::Form1(QWidget* parent)
     Load();
 }
 
-Form1::~Form1() = default;
+// A print under way may take a moment to give up on a print service that
+// does not answer: the window goes first.
+Form1::~Form1() { hide(); }
 
 void Form1::buildControls() {
     QHash<QString, QWidget*> byKey;

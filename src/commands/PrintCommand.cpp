@@ -2,16 +2,15 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include <cups/cups.h>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/Form1.h"
 
@@ -20,32 +19,24 @@ namespace {
 // Twice the window's size keeps the captions crisp on paper; painting the
 // widgets straight onto a 1200 dpi page takes seconds and a gigabyte.
 constexpr int kPageScale = 2;
+// How long closing the window waits for a print under way to give up.
+constexpr std::chrono::milliseconds kGiveUpWait{1500};
+// The longest learner's name kept in a file name, in characters.
+constexpr int kFileNameChars = 40;
 
 const QString kTitle = QStringLiteral("印刷");
-
-// One landscape page with `image` scaled to fit and centred; false when the
-// device could not take it.
-bool printPage(QPrinter& printer, const QImage& image) {
-    printer.setDocName(QStringLiteral("多角形と角"));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    const QRect page = p.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRect(page.x() + (page.width() - size.width()) / 2,
-                      page.y() + (page.height() - size.height()) / 2, size.width(), size.height()),
-                image);
-    return p.end() && printer.printerState() != QPrinter::Error;
-}
-
-// Qt hands the page to the print service at the end of the page and drops
-// the answer, so a queue that rejects jobs, or a service that went away
-// after the printer was found, would pass for printed. The answer is the
-// service's last status on this thread.
-bool printServiceTookTheJob() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+const QString kDocName = QStringLiteral("多角形と角");
 
 }  // namespace
+
+// What the GUI thread and the thread that hands the page over share.
+struct PrintCommand::Job {
+    std::atomic<bool> cancelled{false};
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    QObject* inbox = nullptr;  // null once the command is gone
+};
 
 QString DialogPrintUi::askName(QWidget* parent, const QString& prompt, const QString& title) {
     // The dialog shows line breaks where the prompt has carriage returns.
@@ -65,16 +56,38 @@ bool DialogPrintUi::offerPdf(QWidget* parent, const QString& message) {
     return box.clickedButton() == save;
 }
 
-QString DialogPrintUi::choosePdfFile(QWidget* parent) {
+void DialogPrintUi::inform(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString DialogPrintUi::choosePdfFile(QWidget* parent, const QString& suggestedName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QDir(folder).exists()) folder = QDir::homePath();  // else the dialog opens in the working folder
     return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF ファイルとして保存"),
-                                        QDir(folder).filePath(QStringLiteral("多角形と角.pdf")),
+                                        QDir(folder).filePath(suggestedName),
                                         QStringLiteral("PDF ファイル (*.pdf)"));
 }
 
 PrintCommand::PrintCommand(Form1& form) : f_(form), ui_(new DialogPrintUi) {}
-PrintCommand::~PrintCommand() = default;
+
+// The thread heeds the cancel within a fraction of a second; one stuck
+// where it cannot (a name lookup of the print service's host) is left to
+// end by itself, and its outcome goes nowhere.
+PrintCommand::~PrintCommand() {
+    bool ended = true;
+    if (job_) {
+        std::unique_lock lock(job_->m);
+        job_->inbox = nullptr;
+        job_->cancelled = true;
+        ended = job_->ended.wait_for(lock, kGiveUpWait, [this] { return job_->done; });
+    }
+    if (!worker_.joinable()) return;
+    if (ended)
+        worker_.join();
+    else
+        worker_.detach();
+}
 
 QString PrintCommand::promptText() {
     return QStringLiteral("名前を入力してください。") + QChar('\r') + QChar('\r') +
@@ -86,19 +99,59 @@ QString PrintCommand::noPrinterMessage() {
                           "かわりに PDF ファイルとして保存できます。");
 }
 
+QString PrintCommand::noDefaultPrinterMessage() {
+    return QStringLiteral("通常使うプリンターが設定されていないため、印刷できませんでした。\n\n"
+                          "かわりに PDF ファイルとして保存できます。");
+}
+
+QString PrintCommand::noAnswerMessage() {
+    return QStringLiteral("プリンターが応答しないため、印刷できませんでした。\n\n"
+                          "かわりに PDF ファイルとして保存できます。");
+}
+
 QString PrintCommand::printerFailedMessage() {
     return QStringLiteral("プリンターに送ることができず、印刷できませんでした。\n\n"
                           "かわりに PDF ファイルとして保存できます。");
 }
 
 QString PrintCommand::printerStoppedMessage() {
-    return QStringLiteral("プリンターが停止しているため、印刷できませんでした。\n\n"
-                          "かわりに PDF ファイルとして保存できます。");
+    return QStringLiteral("プリンターが停止しているため、まだ印刷されていません。\n\n"
+                          "プリンターが再開されると、このページが印刷されます。");
 }
 
 QString PrintCommand::pdfFailedMessage() {
     return QStringLiteral("PDF ファイルを保存できませんでした。\n\n"
                           "別の場所を選んで保存できます。");
+}
+
+// Blanks, controls and the characters a file system or a USB stick's FAT
+// refuses become one blank; leading dots (a hidden file, a way up the
+// folders) and blanks at the ends go; the rest, Japanese letters among it,
+// stays as typed, up to a length that leaves room in any file system.
+QString PrintCommand::pdfFileName(const QString& learnerName) {
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    QString safe;
+    bool blank = false;
+    int kept = 0;
+    for (const char32_t u : learnerName.toUcs4()) {
+        const QChar::Category kind = QChar::category(u);
+        // Direction marks and joiners: invisible, and a trap in a file name.
+        if (kind == QChar::Other_Format || kind == QChar::Other_Surrogate) continue;
+        if (QChar::isSpace(u) || kind == QChar::Other_Control ||
+            (u < 0x80 && kRefused.contains(QChar(u)))) {
+            blank = !safe.isEmpty();
+            continue;
+        }
+        if (u == '.' && safe.isEmpty()) continue;
+        if (kept == kFileNameChars) break;
+        if (blank) safe += QLatin1Char(' ');
+        blank = false;
+        safe += QString::fromUcs4(&u, 1);
+        ++kept;
+    }
+    while (safe.endsWith(QLatin1Char('.'))) safe.chop(1);  // some systems drop a final dot
+    safe = safe.trimmed();
+    return kDocName + (safe.isEmpty() ? QString() : QLatin1Char('_') + safe) + QStringLiteral(".pdf");
 }
 
 QImage PrintCommand::windowImage(int scale) const {
@@ -109,43 +162,66 @@ QImage PrintCommand::windowImage(int scale) const {
     return image;
 }
 
-// The name and the background picture are set before the printer is looked
-// for, as for every print: the learner sees the same window whether the page
-// went to paper, to a PDF file or nowhere.
+// The name and the background picture are set, and the window drawn for
+// the page, before the printer is looked for, as for every print: the
+// learner sees the same window whether the page goes to paper, to a PDF
+// file or nowhere.
 void PrintCommand::Command6Click() {
+    if (isPrinting()) return;
     const QString name = ui_->askName(&f_, promptText(), kTitle);
     if (name.isEmpty()) return;
     Controls& c = f_.controls();
     c.Label7->setCaption(QStringLiteral("名前：") + name);
     c.gamen->bitmap().setBackgroundFromCurrent();
+    name_ = name;
+    page_ = windowImage(kPageScale);
 
-    const QImage page = windowImage(kPageScale);
-    // A QPrinter without a printer silently becomes a PDF printer without a
-    // file, so a missing default is caught here.
-    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-    if (target.isNull()) {
-        offerPdfInstead(page, noPrinterMessage());
-        return;
-    }
-    // A stopped queue takes the job and keeps it until someone starts the
-    // queue again, so the learner would wait for a page that does not come.
-    if (target.state() == QPrinter::Error) {
-        offerPdfInstead(page, printerStoppedMessage());
-        return;
-    }
-    QPrinter printer(target, QPrinter::HighResolution);
-    if (!printPage(printer, page) || !printServiceTookTheJob()) offerPdfInstead(page, printerFailedMessage());
+    if (worker_.joinable()) worker_.join();  // the last print's thread, ended
+    auto job = std::make_shared<Job>();
+    job->inbox = &inbox_;
+    job_ = job;
+    f_.setCursor(Qt::BusyCursor);
+    worker_ = std::thread([this, job, page = page_, limits = limits_, title = kDocName] {
+        const printing::Outcome outcome =
+            printing::printOnDefaultPrinter(page, title, job->cancelled, limits);
+        std::lock_guard lock(job->m);
+        job->done = true;
+        // Queued to the GUI thread; `this` lives as long as the inbox does.
+        if (job->inbox)
+            QMetaObject::invokeMethod(job->inbox, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        job->ended.notify_all();
+    });
 }
 
-void PrintCommand::offerPdfInstead(const QImage& page, QString why) {
+void PrintCommand::finish(printing::Outcome outcome) {
+    f_.unsetCursor();
+    using printing::Outcome;
+    switch (outcome) {
+    case Outcome::Printed: break;
+    case Outcome::HeldWhileStopped: ui_->inform(&f_, printerStoppedMessage()); break;
+    case Outcome::NoService:
+    case Outcome::NoPrinter: offerPdfInstead(noPrinterMessage()); break;
+    case Outcome::NoDefault: offerPdfInstead(noDefaultPrinterMessage()); break;
+    case Outcome::NoAnswer: offerPdfInstead(noAnswerMessage()); break;
+    case Outcome::Failed:
+    case Outcome::Cancelled: offerPdfInstead(printerFailedMessage()); break;
+    }
+    job_.reset();
+    page_ = QImage();
+}
+
+// Qt's own PDF page of a printer-less QPrinter: A4, landscape, 10-point
+// margins. A QPrinter itself is not used: it asks the print service for its
+// default printer first, and that service may not answer.
+void PrintCommand::offerPdfInstead(QString why) {
     while (ui_->offerPdf(&f_, why)) {
-        const QString file = ui_->choosePdfFile(&f_);
+        const QString file = ui_->choosePdfFile(&f_, pdfFileName(name_));
         if (file.isEmpty()) return;
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setOutputFileName(file);
-        if (printPage(pdf, page)) return;
+        QPdfWriter pdf(file);
+        pdf.setTitle(kDocName);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+        if (printing::drawPage(pdf, page_)) return;
         why = pdfFailedMessage();
     }
 }

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 
+#include "commands/PrintCommand.h"
 #include "commands_fixture.h"
+#include "support/silent_print_service.h"
 
 namespace commands_test {
 namespace {
@@ -14,14 +18,39 @@ namespace {
 constexpr int kStillRunning = 7;
 
 // Runs the window's event loop with `act` as its first event and ends the
-// process with 0 if the loop ended by itself within a few seconds.
+// process with 0 if the loop ended by itself within a few seconds and the
+// window then went, as at the end of main(), without hanging.
 [[noreturn]] void runUntilQuit(std::function<void(Form1&)> setUp, std::function<void(Form1&)> act) {
-    Form1 form;
-    form.show();
-    setUp(form);
-    QTimer::singleShot(0, &form, [&] { act(form); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(kStillRunning); });
-    std::exit(QApplication::exec());
+    alarm(10);  // a hang ends the process with SIGALRM, which fails the test
+    int code = 0;
+    {
+        Form1 form;
+        form.show();
+        setUp(form);
+        QTimer::singleShot(0, &form, [&] { act(form); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(kStillRunning); });
+        code = QApplication::exec();
+    }
+    std::exit(code);
+}
+
+class NameOnlyUi : public PrintUi {
+public:
+    QString askName(QWidget*, const QString&, const QString&) override { return QStringLiteral("太郎"); }
+    bool offerPdf(QWidget*, const QString&) override { return false; }
+    void inform(QWidget*, const QString&) override {}
+    QString choosePdfFile(QWidget*, const QString&) override { return {}; }
+};
+
+// A print under way, waiting on a print service that never answers.
+void printWaitingOnTheService(Form1& f) {
+    static test_support::SilentPrintService* const service =
+        new test_support::SilentPrintService(std::chrono::seconds(30));
+    setenv("CUPS_SERVER", service->address().c_str(), 1);
+    f.printCommand().setUi(std::make_unique<NameOnlyUi>());
+    click(f.controls().Command6);
+    QTest::qWait(300);  // the request is under way
+    if (!f.printCommand().isPrinting()) std::exit(9);
 }
 
 struct ToolCase {
@@ -58,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Form1& f) {
                                  click(f.controls().Command4);
                                  choose(f.controls().Check2);
-                             }}),
+                             }},
+                    ToolCase{"PrintWaitingOnTheService", printWaitingOnTheService}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Test driver for tests/scripts/print-cups.sh: opens the real window, answers
-// the name prompt with argv[1], clicks 印刷 and reports on stdout what
-// happened. A refused offer of a PDF file is reported as "offer <message>".
-// Exit status: 0 when the page went to the printer, 3 when the no-printer or
-// printer-failure message was shown instead.
+// the name prompt with argv[1], clicks 印刷, waits for the print to end and
+// reports on stdout what happened. A refused offer of a PDF file is reported
+// as "offer <message>", a message that needs no answer as "told <message>".
+// Exit status: 0 when the page went to the printer without a word, 3 when a
+// message was shown, 1 when the print did not end.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "app/Fonts.h"
 #include "app/Form1.h"
 #include "commands/PrintCommand.h"
+#include "support/print_wait.h"
 
 namespace {
 
@@ -23,16 +25,19 @@ public:
         return name_;
     }
     bool offerPdf(QWidget*, const QString& message) override {
-        offered = true;
-        QString oneLine = message;
-        oneLine.replace(QChar('\n'), QChar(' '));
-        std::printf("offer %s\n", oneLine.toUtf8().constData());
+        report("offer", message);
         return false;
     }
-    QString choosePdfFile(QWidget*) override { return {}; }
+    void inform(QWidget*, const QString& message) override { report("told", message); }
+    QString choosePdfFile(QWidget*, const QString&) override { return {}; }
     bool offered = false;
 
 private:
+    void report(const char* how, QString message) {
+        offered = true;
+        message.replace(QChar('\n'), QChar(' '));
+        std::printf("%s %s\n", how, message.toUtf8().constData());
+    }
     QString name_;
     QElapsedTimer& sinceOk_;
 };
@@ -56,8 +61,11 @@ int main(int argc, char** argv) {
     ScriptedUi& scripted = *ui;
     form.printCommand().setUi(std::move(ui));
     form.controls().Command6->click();
-    // The click returns once the job has been handed to the print service.
+    std::printf("click_ms %lld\n", static_cast<long long>(sinceOk.elapsed()));
+    // The print ends once the job has been handed to the print service.
+    const bool ended = test_support::waitForPrint(form.printCommand(), 30000);
     std::printf("elapsed_ms %lld\n", static_cast<long long>(sinceOk.elapsed()));
     std::printf("label7 %s\n", form.controls().Label7->text().toUtf8().constData());
+    if (!ended) return 1;
     return scripted.offered ? 3 : 0;
 }

@@ -4,20 +4,23 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/Fonts.h"
 #include "commands/PrintCommand.h"
 #include "commands_fixture.h"
 #include "support/offline.h"
+#include "support/print_wait.h"
 
 namespace commands_test {
 namespace {
@@ -37,7 +40,7 @@ public:
     bool wantPdf = false;
     QStringList files;  // one per save dialog, in turn; none left: Cancel
 
-    QStringList prompts, titles, offers;
+    QStringList prompts, titles, offers, told, suggestedFiles;
     int fileDialogs = 0;
 
     QString askName(QWidget*, const QString& prompt, const QString& title) override {
@@ -49,8 +52,10 @@ public:
         offers << message;
         return wantPdf;
     }
-    QString choosePdfFile(QWidget*) override {
+    void inform(QWidget*, const QString& message) override { told << message; }
+    QString choosePdfFile(QWidget*, const QString& suggestedName) override {
         ++fileDialogs;
+        suggestedFiles << suggestedName;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
 };
@@ -67,6 +72,7 @@ protected:
     void print(const QString& answer) {
         ui->answers << answer;
         click(c().Command6);
+        EXPECT_TRUE(test_support::waitForPrint(form->printCommand()));
     }
     FakePrintUi* ui = nullptr;
 };
@@ -189,7 +195,6 @@ QString run(const QString& program, const QStringList& args) {
 }
 
 TEST_F(PrintTest, WithoutAPrinterItSaysSoAndWritesNothingUnlessAsked) {
-    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -248,6 +253,243 @@ TEST_F(PrintTest, APdfThatCannotBeWrittenSaysSoAndOffersAgain) {
     EXPECT_EQ(ui->fileDialogs, 2);
     EXPECT_GT(QFileInfo(good).size(), 0);
 }
+
+// ---- The PDF file's suggested name
+
+struct FileNameCase {
+    const char* name;
+    QString answer;
+    QString file;
+};
+
+class PdfFileNameTest : public testing::TestWithParam<FileNameCase> {};
+
+TEST_P(PdfFileNameTest, IsTheTitleAndTheNameMadeSafe) {
+    EXPECT_EQ(PrintCommand::pdfFileName(GetParam().answer), GetParam().file);
+}
+
+QString longName() {
+    QString s;
+    while (s.size() < 10000) s += QStringLiteral("山田花子");
+    s.truncate(10000);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PdfFileNameTest,
+    testing::Values(
+        FileNameCase{"Japanese", QStringLiteral("山田太郎"), QStringLiteral("多角形と角_山田太郎.pdf")},
+        FileNameCase{"Latin", QStringLiteral("Hanako"), QStringLiteral("多角形と角_Hanako.pdf")},
+        FileNameCase{"BlanksInside", QStringLiteral("  山田 \u3000 花子 "), QStringLiteral("多角形と角_山田 花子.pdf")},
+        FileNameCase{"OnlyBlanks", QStringLiteral(" \u3000 \t "), QStringLiteral("多角形と角.pdf")},
+        FileNameCase{"WayUpTheFolders", QStringLiteral("../../etc/x"), QStringLiteral("多角形と角_etc x.pdf")},
+        FileNameCase{"WindowsPath", QStringLiteral("..\\C:\\x"), QStringLiteral("多角形と角_C x.pdf")},
+        FileNameCase{"Hidden", QStringLiteral(".hidden"), QStringLiteral("多角形と角_hidden.pdf")},
+        FileNameCase{"OnlyDots", QStringLiteral("..."), QStringLiteral("多角形と角.pdf")},
+        FileNameCase{"OnlySeparators", QStringLiteral("/\\/"), QStringLiteral("多角形と角.pdf")},
+        FileNameCase{"TrailingDot", QStringLiteral("太郎."), QStringLiteral("多角形と角_太郎.pdf")},
+        FileNameCase{"RefusedByFat", QStringLiteral("a*b?c\"d<e>f|g:h"), QStringLiteral("多角形と角_a b c d e f g h.pdf")},
+        FileNameCase{"ControlCharacters",
+                     QStringLiteral("a\rb\nc") + QChar(0) + QStringLiteral("d") + QChar(0x1B) +
+                         QStringLiteral("[31m") + QChar(0x7F),
+                     QStringLiteral("多角形と角_a b c d [31m.pdf")},
+        FileNameCase{"DirectionOverride", QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fdp.exe"),
+                     QStringLiteral("多角形と角_abcfdp.exe.pdf")},
+        FileNameCase{"Emoji", QStringLiteral("花子😀"), QStringLiteral("多角形と角_花子😀.pdf")},
+        FileNameCase{"TenThousandCharacters", longName(),
+                     QStringLiteral("多角形と角_") + longName().left(40) + QStringLiteral(".pdf")},
+        FileNameCase{"LongNameWithBlanks", QStringLiteral("a").repeated(39) + QStringLiteral("    bbbb"),
+                     QStringLiteral("多角形と角_") + QStringLiteral("a").repeated(39) + QStringLiteral(" b.pdf")},
+        FileNameCase{"Empty", QString(), QStringLiteral("多角形と角.pdf")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintTest, TheSaveDialogSuggestsTheLearnersName) {
+    ui->wantPdf = true;
+    print(QStringLiteral("山田太郎"));
+    print(QStringLiteral("../花子"));
+    EXPECT_EQ(ui->suggestedFiles,
+              (QStringList{QStringLiteral("多角形と角_山田太郎.pdf"), QStringLiteral("多角形と角_花子.pdf")}));
+}
+
+// ---- The name label, on screen and on the page
+
+// As laid out: at (8, 8) on the canvas, whose drawable area starts at
+// (10, 50) in the window; "ＭＳ Ｐゴシック" (its substitute) at 12 points;
+// black text on an opaque white background, sized to the caption.
+const QPoint kLabelInWindow(18, 58);
+
+QRect expectedLabelBox(const QString& caption) {
+    const QFontMetrics fm(layoutFont(kGothic, 12, false));
+    return QRect(kLabelInWindow, QSize(fm.horizontalAdvance(caption), fm.height()));
+}
+
+// A thick green memo stroke across the top of the canvas, under the label
+// and all round it, so that the label's background shows against it.
+void greenUnderTheLabel(Controls& c) {
+    paint::Bitmap& b = c.gamen->bitmap();
+    const int width = b.drawWidth();
+    b.setDrawWidth(31);
+    b.line(-50, 16, 700, 16, paint::kGreen);
+    b.setDrawWidth(width);
+    c.gamen->surface()->showBitmapChanges();
+}
+
+enum class Shade { White, Green, Dark, Other };
+
+Shade shadeOf(QRgb p) {
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    if (g > 150 && r < 110 && b < 110) return Shade::Green;
+    if (r > 215 && g > 215 && b > 215) return Shade::White;
+    if (qGray(p) < 110 && std::abs(r - g) < 40 && std::abs(g - b) < 40) return Shade::Dark;
+    return Shade::Other;
+}
+
+// A picture of the window: the colour at window pixel (x, y).
+using WindowPicture = std::function<QRgb(int x, int y)>;
+
+// Checks the label showing `caption` in `picture`: white with black text
+// exactly over its box (one pixel in from the edges, where a scaled
+// picture blends), the green stroke three pixels outside it all round.
+void expectNameLabel(const WindowPicture& picture, const QString& caption, const char* where) {
+    SCOPED_TRACE(where);
+    const QRect box = expectedLabelBox(caption);
+    int green = 0, other = 0, dark = 0, darkest = 255;
+    int darkLeft = INT_MAX, darkRight = -1, darkTop = INT_MAX, darkBottom = -1;
+    for (int y = box.top() + 1; y < box.bottom(); ++y)
+        for (int x = box.left() + 1; x < box.right(); ++x) {
+            const QRgb p = picture(x, y);
+            switch (shadeOf(p)) {
+            case Shade::Green: ++green; break;
+            case Shade::Other: ++other; break;
+            case Shade::White: break;
+            case Shade::Dark:
+                ++dark;
+                darkLeft = std::min(darkLeft, x);
+                darkRight = std::max(darkRight, x);
+                darkTop = std::min(darkTop, y);
+                darkBottom = std::max(darkBottom, y);
+                break;
+            }
+            darkest = std::min(darkest, qGray(p));
+        }
+    QStringList notGreenAround;
+    auto around = [&](int x, int y) {
+        if (shadeOf(picture(x, y)) != Shade::Green)
+            notGreenAround << QStringLiteral("(%1, %2)").arg(x).arg(y);
+    };
+    for (int x = box.left() - 3; x <= box.right() + 3; x += 2) {
+        around(x, box.top() - 3);
+        around(x, box.bottom() + 3);
+    }
+    for (int y = box.top() - 3; y <= box.bottom() + 3; y += 2) {
+        around(box.left() - 3, y);
+        around(box.right() + 3, y);
+    }
+    EXPECT_EQ(green, 0) << "the stroke shows through the label's box " << box.x() << "," << box.y() << " "
+                        << box.width() << "x" << box.height();
+    EXPECT_LT(other, box.width() * box.height() / 4) << "the box is not white and black";
+    EXPECT_GT(dark, 40) << "no text in the label's box";
+    EXPECT_LT(darkest, 60) << "the text is not black";
+    EXPECT_LE(darkLeft, box.left() + 3) << "the text does not start at the label's left";
+    EXPECT_GE(darkRight, box.right() - 4) << "the text ends short of the caption's width";
+    EXPECT_GE(darkBottom - darkTop, 12) << "the text is smaller than 12 points";
+    EXPECT_EQ(notGreenAround, QStringList{}) << "the label reaches outside its box";
+}
+
+WindowPicture onScreen(Form1& f) {
+    const QImage shot = f.grab().toImage();
+    return [shot](int x, int y) { return shot.pixel(x, y); };
+}
+
+// The page of a PDF file, rasterised, as a picture of the window: the
+// window fills the content's box, at its own aspect ratio.
+WindowPicture onPage(const QString& pdf, const QString& raster) {
+    if (run(QStringLiteral("pdftoppm"), {"-r", "150", "-singlefile", pdf, raster}).startsWith("FAILED"))
+        return {};
+    const QImage page(raster + ".ppm");
+    QRect content;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 250) content |= QRect(x, y, 1, 1);
+    const double scale = content.width() / 917.0;
+    return [page, content, scale](int x, int y) {
+        return page.pixel(int(content.left() + (x + 0.5) * scale), int(content.top() + (y + 0.5) * scale));
+    };
+}
+
+TEST_F(PrintTest, TheNameLabelIsLaidOutAsSpecified) {
+    print(QStringLiteral("山田太郎"));
+    Label* l = c().Label7;
+    EXPECT_EQ(l->parentWidget(), surface());
+    EXPECT_EQ(l->pos(), QPoint(8, 8));
+    EXPECT_EQ(l->mapTo(form.get(), QPoint(0, 0)), kLabelInWindow);
+    EXPECT_EQ(l->size(), expectedLabelBox(l->text()).size());
+    EXPECT_EQ(l->font().family(), QString::fromUtf8(kGothic));
+    EXPECT_EQ(l->font().pointSizeF(), 12);
+    EXPECT_FALSE(l->font().bold());
+    const QFontInfo face(l->font());
+    // The Japanese face that stands in for the layout's on this system.
+    EXPECT_TRUE((QStringList{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}.contains(face.family())))
+        << face.family().toStdString();
+    EXPECT_EQ(face.pixelSize(), 16);
+    EXPECT_TRUE(l->autoFillBackground());
+    EXPECT_EQ(l->palette().color(l->backgroundRole()), QColor(Qt::white));
+    EXPECT_EQ(l->palette().color(l->foregroundRole()), QColor(Qt::black));
+}
+
+// Each page shows the name typed for it, and nothing of an earlier name: the
+// second, shorter name's label leaves the stroke visible where the first
+// one's ended.
+TEST_F(PrintTest, TheNameLabelShowsOnScreenAndOnEachPage) {
+    greenUnderTheLabel(c());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ui->wantPdf = true;
+    ui->files << dir.filePath("first.pdf") << dir.filePath("second.pdf");
+    const QString first = QStringLiteral("名前：山田太郎山田太郎"), second = QStringLiteral("名前：一");
+
+    print(QStringLiteral("山田太郎山田太郎"));
+    ASSERT_EQ(c().Label7->text(), first);
+    expectNameLabel(onScreen(*form), first, "first print, on screen");
+    const WindowPicture firstPage = onPage(dir.filePath("first.pdf"), dir.filePath("first"));
+    ASSERT_TRUE(firstPage);
+    expectNameLabel(firstPage, first, "first print, on its page");
+
+    print(QStringLiteral("一"));
+    ASSERT_EQ(c().Label7->text(), second);
+    expectNameLabel(onScreen(*form), second, "second print, on screen");
+    const WindowPicture secondPage = onPage(dir.filePath("second.pdf"), dir.filePath("second"));
+    ASSERT_TRUE(secondPage);
+    expectNameLabel(secondPage, second, "second print, on its page");
+}
+
+// The print-time picture comes back with every clearing, the worked
+// examples' too.
+class ClearingAfterAPrintTest : public PrintTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClearingAfterAPrintTest, ClearsToThePrintTimePicture) {
+    const std::string how = GetParam();
+    drawStroke(c(), 580);
+    print(QStringLiteral("太郎"));
+    drawStroke(c(), 600);  // after the print: not in the picture
+    if (how == "Example") {
+        choose(c().Check2);
+        ASSERT_TRUE(c().Option3[1]->isVisible());
+        choose(c().Option3[1]);
+        ASSERT_TRUE(c().Option3[1]->isChecked());
+    } else if (how == "Reset") {
+        click(c().Command1);
+    } else if (how == "RightButton") {
+        rightClick({400, 300});
+    } else {
+        drag({600, 150}, {300, 100});
+    }
+    EXPECT_EQ(bitmap().pixel(250, 580), kGreenPixel);
+    EXPECT_EQ(bitmap().pixel(250, 600), kWhitePixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clearings, ClearingAfterAPrintTest,
+                         testing::Values("Example", "Reset", "RightButton", "Drag"));
 
 // ---- The real dialogs, answered by a timer so no test waits on them
 
@@ -347,6 +589,29 @@ TEST(PrintDialogs, TheMessageOffersAPdfInJapanese) {
     }
 }
 
+TEST(PrintDialogs, AMessageWithoutAChoiceHasOneButton) {
+    DialogPrintUi dialogs;
+    bool seen = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    whenShown<QMessageBox>(
+        [&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = int(box->buttons().size());
+            box->buttons().first()->click();
+        },
+        seen);
+    dialogs.inform(nullptr, PrintCommand::printerStoppedMessage());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(title, QStringLiteral("印刷"));
+    EXPECT_EQ(text, PrintCommand::printerStoppedMessage());
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(buttons, 1);
+}
+
 TEST(PrintDialogs, TheSaveDialogAsksForAPdfFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -354,17 +619,20 @@ TEST(PrintDialogs, TheSaveDialogAsksForAPdfFile) {
     DialogPrintUi dialogs;
     bool seen = false;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    QStringList filters;
+    QStringList filters, offered;
     whenShown<QFileDialog>(
         [&](QFileDialog* d) {
             mode = d->acceptMode();
             filters = d->nameFilters();
+            offered = d->selectedFiles();
             d->selectFile(file);
             static_cast<QDialog*>(d)->accept();  // QFileDialog's own override is protected
         },
         seen);
-    const QString got = dialogs.choosePdfFile(nullptr);
+    const QString got = dialogs.choosePdfFile(nullptr, QStringLiteral("多角形と角_山田太郎.pdf"));
     ASSERT_TRUE(seen);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(QFileInfo(offered[0]).fileName(), QStringLiteral("多角形と角_山田太郎.pdf"));
     EXPECT_EQ(mode, QFileDialog::AcceptSave);
     EXPECT_EQ(filters, QStringList{QStringLiteral("PDF ファイル (*.pdf)")});
     EXPECT_EQ(got, file);

@@ -66,6 +66,7 @@
 #include "app/Form1.h"
 #include "commands/PrintCommand.h"
 #include "support/offline.h"
+#include "support/print_wait.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ public:
         offers << message;
         return answer != 0 && offers.size() == 1;
     }
-    QString choosePdfFile(QWidget*) override { return answer == 1 ? QString() : file; }
+    void inform(QWidget*, const QString& message) override { told << message; }
+    QString choosePdfFile(QWidget*, const QString&) override { return answer == 1 ? QString() : file; }
+    QStringList told;
 };
 
 struct Totals {
@@ -339,12 +342,19 @@ void print(Reader& r) {
                              : pdfDir->filePath(QStringLiteral("page.pdf"));
     ui.prompts = 0;
     ui.offers.clear();
+    ui.told.clear();
     QFile::remove(pdfDir->filePath(QStringLiteral("page.pdf")));
     const QString before = c().Label7->text();
     ++totals.prints;
-    event("印刷", [] { c().Command6->click(); });
+    // The outcome comes from the thread that looks for the printer.
+    event("印刷", [] {
+        c().Command6->click();
+        test_support::waitForPrint(form->printCommand(), int(kEventLimitMs));
+    });
 
+    REQUIRE(!form->printCommand().isPrinting());
     REQUIRE(ui.prompts == 1);
+    REQUIRE(ui.told.isEmpty());
     if (ui.name.isEmpty()) {
         REQUIRE(c().Label7->text() == before);
         REQUIRE(ui.offers.isEmpty());

@@ -1,16 +1,18 @@
 // Test driver for tests/scripts/print-faults.sh: opens the real window,
 // brings a lesson under way, prints with the name argv[1] while the learner
-// declines every PDF offer, and reports on stdout:
-//   offer <message>            each message shown, on one line
+// declines every PDF offer, waits for the print to end, and reports on
+// stdout:
+//   offer <message>            each message offering a PDF, on one line
+//   told <message>             each message that needs no answer
 //   label7 <caption>
 //   state unchanged | state changed: <line>...
 //   window works | window broken
 // Exit status: 0 printed without a message, 3 a message was shown, 1 the
-// window's state changed or it stopped working.
+// print did not end, the window's state changed or it stopped working.
 //
 // With KUSABI_STOP_SERVICE_PID set, the print service with that process id is
-// stopped at the moment the page is handed to it: after the printer was
-// found and the page drawn, so the service is gone in the middle of the print.
+// stopped at the moment the job is created: after the printer was found and
+// the page drawn, so the service is gone in the middle of the print.
 #include <QApplication>
 #include <QPushButton>
 
@@ -28,6 +30,7 @@
 #include "app/Fonts.h"
 #include "app/Form1.h"
 #include "commands/PrintCommand.h"
+#include "support/print_wait.h"
 #include "window_snapshot.h"
 
 namespace {
@@ -51,37 +54,38 @@ public:
     explicit DecliningUi(QString name) : name_(std::move(name)) {}
     QString askName(QWidget*, const QString&, const QString&) override { return name_; }
     bool offerPdf(QWidget*, const QString& message) override {
-        offered = true;
-        QString oneLine = message;
-        oneLine.replace(QChar('\n'), QChar(' '));
-        std::printf("offer %s\n", oneLine.toUtf8().constData());
+        report("offer", message);
         return false;
     }
-    QString choosePdfFile(QWidget*) override { return {}; }
+    void inform(QWidget*, const QString& message) override { report("told", message); }
+    QString choosePdfFile(QWidget*, const QString&) override { return {}; }
     bool offered = false;
 
 private:
+    void report(const char* how, QString message) {
+        offered = true;
+        message.replace(QChar('\n'), QChar(' '));
+        std::printf("%s %s\n", how, message.toUtf8().constData());
+    }
     QString name_;
 };
 
 }  // namespace
 
-// Takes the place of the print service library's entry that Qt hands the
-// page to (the executable exports it, so it comes first).
-extern "C" int cupsPrintFile(const char* name, const char* filename, const char* title, int num_options,
-                             cups_option_t* options) {
-    using Real = int (*)(const char*, const char*, const char*, int, cups_option_t*);
-    // The library is loaded by now, by Qt's print plugin and perhaps only
-    // for the plugin's own use, so it is looked up by name.
+// Takes the place of the print service library's entry that creates the
+// job (the program's own call binds to this one).
+extern "C" ipp_status_t cupsCreateDestJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int* job_id,
+                                          const char* title, int num_options, cups_option_t* options) {
+    using Real = ipp_status_t (*)(http_t*, cups_dest_t*, cups_dinfo_t*, int*, const char*, int, cups_option_t*);
     static const auto real =
-        reinterpret_cast<Real>(dlsym(dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD), "cupsPrintFile"));
+        reinterpret_cast<Real>(dlsym(dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD), "cupsCreateDestJob"));
     if (!real) std::abort();
     if (const char* pid = std::getenv("KUSABI_STOP_SERVICE_PID")) {
         kill(std::atoi(pid), SIGTERM);
         for (int i = 0; i < 200 && serviceAnswers(); ++i) usleep(50000);
         std::printf("service stopped: %s\n", serviceAnswers() ? "no" : "yes");
     }
-    return real(name, filename, title, num_options, options);
+    return real(http, dest, info, job_id, title, num_options, options);
 }
 
 int main(int argc, char** argv) {
@@ -101,7 +105,8 @@ int main(int argc, char** argv) {
     test_support::lessonUnderWay(form);
     const QStringList before = test_support::windowSnapshot(form);
     form.controls().Command6->click();
-    QCoreApplication::processEvents();
+    const bool ended = test_support::waitForPrint(form.printCommand(), 30000);
+    std::printf("print %s\n", ended ? "ended" : "did not end");
     const QStringList after = test_support::windowSnapshot(form);
     std::printf("label7 %s\n", form.controls().Label7->text().toUtf8().constData());
 
@@ -121,6 +126,6 @@ int main(int argc, char** argv) {
     const bool works = lineDrawn && form.state().A.x == ax + 30 && form.state().A.y == ay + 20;
     std::printf("window %s\n", works ? "works" : "broken");
 
-    if (!unchanged || !works) return 1;
+    if (!ended || !unchanged || !works) return 1;
     return declining.offered ? 3 : 0;
 }

@@ -16,6 +16,7 @@
 #include "app/Form1.h"
 #include "commands/PrintCommand.h"
 #include "support/offline.h"
+#include "support/print_wait.h"
 #include "window_snapshot.h"
 
 // Failures show text, not bytes (found by argument lookup, so global).
@@ -31,16 +32,25 @@ public:
     QStringList answers;  // one per prompt, in turn
     bool wantPdf = false;
     QStringList files;    // one per save dialog, in turn; none left: Cancel
-    QStringList offers;   // what the learner was told
+    QStringList offers;   // what the learner was told, with the PDF offer
+    QStringList told;     // and without
+    QStringList suggestedFiles;
+
+    int prompts = 0;
 
     QString askName(QWidget*, const QString&, const QString&) override {
+        ++prompts;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     bool offerPdf(QWidget*, const QString& message) override {
         offers << message;
         return wantPdf;
     }
-    QString choosePdfFile(QWidget*) override { return files.isEmpty() ? QString() : files.takeFirst(); }
+    void inform(QWidget*, const QString& message) override { told << message; }
+    QString choosePdfFile(QWidget*, const QString& suggestedName) override {
+        suggestedFiles << suggestedName;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
 };
 
 class PrintingWindowTest : public testing::Test {
@@ -59,6 +69,7 @@ protected:
     void print(const QString& name) {
         ui->answers << name;
         c().Command6->click();
+        EXPECT_TRUE(test_support::waitForPrint(form->printCommand()));
     }
 
     std::unique_ptr<Form1> form;

@@ -29,7 +29,7 @@ depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
 # The shared libraries the binary links, found by dpkg-shlibdeps, and what
 # it loads by name at run time.
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
+for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcups2 \
     fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
     grep -qx "$need" <<<"$names" || fail "Depends lacks $need: $depends"
 done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints the window through a private CUPS service with a cups-pdf queue and
 # checks the page that arrives; also the two "no printer" states a running
-# service can be in (no queue, a queue but no default) and a printer that
-# fails, each of which must show the message instead of printing.
+# service can be in (no queue, a queue but no default), each of which must
+# show its message instead of printing. Runs one at a time on the machine
+# (see lock_print_service in private-cups.sh).
 #
 # usage: print-cups.sh PRINT_DRIVER BUILD_DIR
 set -euo pipefail
@@ -15,7 +16,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "print-cups: skipped: needs root to run a private cupsd with cups-pdf" >&2
   exit 77
 fi
-for tool in /usr/sbin/cupsd lpadmin lpstat pdfinfo pdftoppm /usr/bin/convert; do
+for tool in /usr/sbin/cupsd lpadmin lpstat pdfinfo pdftoppm /usr/bin/convert flock; do
   command -v "$tool" >/dev/null || { echo "print-cups: $tool is missing (scripts/install-deps)" >&2; exit 1; }
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "print-cups: cups-pdf is missing (scripts/install-deps)" >&2; exit 1; }
@@ -23,22 +24,14 @@ done
 work=$(mktemp -d "$build/print-cups.XXXXXX")
 source "$(dirname "$0")/private-cups.sh"
 
-# cups-pdf writes to the job owner's home (its own configuration, not ours):
-# the test takes the files it finds there and removes them and the folder
-# if the folder was not there before.
-pdf_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
-pdf_dir_existed=0
-[ -d "$pdf_dir" ] && pdf_dir_existed=1
-touch "$work/started"
+lock_print_service || exit 1
+watch_pdf_dir
 
 failed=1
 cleanup() {
   [ "$failed" -eq 0 ] || show_cupsd_log
   remove_private_cupsd
-  if [ -d "$pdf_dir" ]; then
-    find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -delete
-    [ "$pdf_dir_existed" -eq 1 ] || rmdir "$pdf_dir" 2>/dev/null || true
-  fi
+  remove_new_pdfs
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,37 +63,23 @@ lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 echo "== a queue, but no default"
 run_driver "$driver" "太郎"
 [ "$status" -eq 3 ] || fail "no default: exit status $status, expected the message"
-grep -q '^offer プリンターが見つからない' <<<"$out" || fail "no default: no-printer message not shown"
+grep -q '^offer 通常使うプリンターが設定されていない' <<<"$out" || fail "no default: no-default message not shown"
 no_jobs_sent || fail "no default: a job was sent"
 
 lpadmin -d PDF
-
-echo "== a default printer that cannot take the job"
-# The print engine spools the page through a temporary file before it hands
-# it over; without a place for it the printer fails.
-run_driver env TMPDIR="$work/missing" "$driver" "太郎"
-[ "$status" -eq 3 ] || fail "failing printer: exit status $status, expected the message"
-grep -q '^offer プリンターに送ることができず' <<<"$out" || fail "failing printer: failure message not shown"
-no_jobs_sent || fail "failing printer: a job was sent"
 
 echo "== the default printer"
 name="山田 太郎"
 run_driver "$driver" "$name"
 [ "$status" -eq 0 ] || fail "print: exit status $status"
 grep -qx "label7 名前：$name" <<<"$out" || fail "print: the name label is not '名前：$name'"
+click=$(sed -n 's/^click_ms //p' <<<"$out")
 elapsed=$(sed -n 's/^elapsed_ms //p' <<<"$out")
-echo "from OK to the job handed over: ${elapsed} ms"
+echo "from OK to the window's next event: ${click} ms; from OK to the job handed over: ${elapsed} ms"
+[ "$click" -lt 500 ] || fail "print: the window was busy for ${click} ms after OK"
 [ "$elapsed" -lt 1000 ] || fail "print: took ${elapsed} ms from OK to the print service"
 
-pdf=""
-for _ in $(seq 600); do
-  if [ -z "$(lpstat -o 2>/dev/null)" ] && [ -d "$pdf_dir" ]; then
-    pdf=$(find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -size +0 | head -n 1)
-    [ -n "$pdf" ] && break
-  fi
-  sleep 0.1
-done
-[ -n "$pdf" ] || fail "print: no PDF arrived in $pdf_dir"
+await_new_pdf 60 || fail "print: no PDF arrived in $pdf_dir"
 [ "$(lpstat -W completed -o | wc -l)" -eq 1 ] || fail "print: expected exactly one job"
 cp "$pdf" "$work/page.pdf"
 

@@ -1,6 +1,7 @@
 # Sourced by the scripts that print through a private CUPS service. The
-# caller has set $work (its own temporary folder, absolute) and calls
-# remove_private_cupsd from its exit trap.
+# caller has set $work (its own temporary folder, absolute), takes
+# lock_print_service first and calls remove_private_cupsd and
+# remove_new_pdfs from its exit trap.
 #
 # The service's folders live apart from $work, in a folder of their own
 # under a temporary folder that the service's own user can pass through:
@@ -10,6 +11,59 @@
 cupsd_pid=""
 cups_root=""
 cups_user=""
+lock_fd=""
+pdf_dir=""
+pdf_dir_existed=0
+
+# cups-pdf writes every page into its job owner's home, ~/PDF (its own
+# configuration, not ours), one folder for every checkout and CI run on the
+# machine: two runs at once would take or remove each other's pages. So a
+# run holds this lock while it uses a print service, and the next one
+# waits. The lock goes with the script's process; cupsd does not inherit it.
+print_service_lock=/tmp/kusabi-print-service.lock
+
+lock_print_service() {
+  exec {lock_fd}>>"$print_service_lock"
+  if ! flock -n "$lock_fd"; then
+    echo "print service: waiting for another run's print test to end ($print_service_lock)" >&2
+    flock -w 900 "$lock_fd" || { echo "print service: still locked after 15 minutes" >&2; return 1; }
+  fi
+}
+
+# Notes which pages cups-pdf has already written, so that a run takes and
+# removes only its own; call after lock_print_service.
+watch_pdf_dir() {
+  pdf_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+  pdf_dir_existed=0
+  [ -d "$pdf_dir" ] && pdf_dir_existed=1
+  touch "$work/started"
+}
+
+# The first page cups-pdf has written since watch_pdf_dir, once the queue
+# is empty; nothing yet otherwise.
+new_pdf() {
+  [ -z "$(lpstat -o 2>/dev/null)" ] && [ -d "$pdf_dir" ] || return 0
+  find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -size +0 | head -n 1
+}
+
+# Waits up to $1 seconds for new_pdf; sets $pdf.
+await_new_pdf() {
+  pdf=""
+  for _ in $(seq "$(($1 * 10))"); do
+    pdf=$(new_pdf)
+    [ -n "$pdf" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The pages of this run, and the folder if this run made it.
+remove_new_pdfs() {
+  if [ -n "$pdf_dir" ] && [ -d "$pdf_dir" ]; then
+    find "$pdf_dir" -maxdepth 1 -type f -name '*.pdf' -newer "$work/started" -delete
+    [ "$pdf_dir_existed" -eq 1 ] || rmdir "$pdf_dir" 2>/dev/null || true
+  fi
+}
 
 stop_cupsd() {
   if [ -n "$cupsd_pid" ]; then
@@ -123,7 +177,11 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-  /usr/sbin/cupsd -f -c "$cups_root/cupsd.conf" -s "$cups_root/cups-files.conf" &
+  if [ -n "$lock_fd" ]; then
+    /usr/sbin/cupsd -f -c "$cups_root/cupsd.conf" -s "$cups_root/cups-files.conf" {lock_fd}>&- &
+  else
+    /usr/sbin/cupsd -f -c "$cups_root/cupsd.conf" -s "$cups_root/cups-files.conf" &
+  fi
   cupsd_pid=$!
   for _ in $(seq 100); do
     # lpstat -r answers 0 either way; its text tells.

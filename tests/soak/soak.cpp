@@ -27,6 +27,7 @@
 #include "app/Memory.h"
 #include "commands/PrintCommand.h"
 #include "support/offline.h"
+#include "support/print_wait.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ class NoPdfUi : public PrintUi {
 public:
     QString askName(QWidget*, const QString&, const QString&) override { return QStringLiteral("山田 花子"); }
     bool offerPdf(QWidget*, const QString&) override { return false; }
-    QString choosePdfFile(QWidget*) override { return {}; }
+    void inform(QWidget*, const QString&) override {}
+    QString choosePdfFile(QWidget*, const QString&) override { return {}; }
 };
 
 class Session {
@@ -69,6 +71,7 @@ public:
             if (events_ >= nextPrint_) {
                 nextPrint_ += nextPrint_ < 6000 ? 4000 : 100000;
                 click(c().Command6);
+                if (!test_support::waitForPrint(f_.printCommand())) fail("the print did not end");
                 if (!c().Label7->text().endsWith(QStringLiteral("山田 花子"))) fail("the print did not show the name");
             }
         }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+
+class QPagedPaintDevice;
+
+// Handing one page to the default printer through the print service, with
+// every wait bounded. Blocking: it runs on a thread of its own, never on the
+// GUI thread, and touches no widget.
+namespace printing {
+
+enum class Outcome {
+    Printed,           // the print service took the job
+    HeldWhileStopped,  // taken, but the printer is stopped: it prints once resumed
+    NoService,         // there is no print service to talk to
+    NoAnswer,          // the print service took the connection but did not answer
+    NoPrinter,         // the print service has no printer
+    NoDefault,         // it has printers, but none is the default
+    Failed,            // the printer refused the job, or the service went away
+    Cancelled,         // given up on the caller's word
+};
+
+struct Limits {
+    std::chrono::milliseconds connect{3000};
+    // The longest wait for the service's answer to any one request, and for
+    // it to take the next part of the page.
+    std::chrono::milliseconds answer{3000};
+};
+
+// Looks up the default printer, lays `window` out on one landscape page of
+// the printer's default paper and hands the page over. Gives up with
+// Outcome::Cancelled soon after `cancelled` turns true.
+Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
+                              const std::atomic<bool>& cancelled, const Limits& limits = {});
+
+// One page on `device` with `window` scaled to fit inside the margins and
+// centred; false when the device could not take it.
+bool drawPage(QPagedPaintDevice& device, const QImage& window);
+
+}  // namespace printing
