@@ -1,6 +1,7 @@
 #include "commands/PrintCommand.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ const QString kDocName = QStringLiteral("多角形と角");
 // What the GUI thread and the thread that hands the page over share.
 struct PrintCommand::Job {
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> answered{false};
     std::mutex m;
     std::condition_variable ended;
     bool done = false;
@@ -183,14 +185,30 @@ void PrintCommand::Command6Click() {
     f_.setCursor(Qt::BusyCursor);
     worker_ = std::thread([this, job, page = page_, limits = limits_, title = kDocName] {
         const printing::Outcome outcome =
-            printing::printOnDefaultPrinter(page, title, job->cancelled, limits);
+            printing::printOnDefaultPrinter(page, title, job->cancelled, job->answered, limits);
         std::lock_guard lock(job->m);
         job->done = true;
         // Queued to the GUI thread; `this` lives as long as the inbox does.
         if (job->inbox)
-            QMetaObject::invokeMethod(job->inbox, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                job->inbox, [this, job, outcome] { if (job_ == job) finish(outcome); }, Qt::QueuedConnection);
         job->ended.notify_all();
     });
+    QTimer::singleShot(limits_.firstAnswer, &inbox_, [this, job] { giveUpUnanswered(job); });
+}
+
+// The service has not said a word by the deadline: the learner hears so
+// now, and the thread, told to stop, is left to end on its own.
+void PrintCommand::giveUpUnanswered(const std::shared_ptr<Job>& job) {
+    if (job_ != job) return;
+    {
+        std::lock_guard lock(job->m);
+        if (job->done || job->answered) return;
+        job->inbox = nullptr;
+        job->cancelled = true;
+    }
+    worker_.detach();
+    finish(printing::Outcome::NoAnswer);
 }
 
 void PrintCommand::finish(printing::Outcome outcome) {

@@ -76,6 +76,7 @@ public:
 private:
     struct Job;
     void finish(printing::Outcome outcome);
+    void giveUpUnanswered(const std::shared_ptr<Job>& job);
     void offerPdfInstead(QString why);
 
     Form1& f_;

@@ -125,7 +125,8 @@ bool drawPage(QPagedPaintDevice& device, const QImage& window) {
 }
 
 Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
-                              const std::atomic<bool>& cancelled, const Limits& limits) {
+                              const std::atomic<bool>& cancelled, std::atomic<bool>& answered,
+                              const Limits& limits) {
     const auto started = Clock::now();
     std::unique_ptr<http_t, CloseHttp> http(
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -139,6 +140,7 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
     // The default of the user's own settings, else the service's.
     std::unique_ptr<cups_dest_t, FreeDest> dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
     if (watch.gaveUp) return watch.outcomeOfGivingUp();
+    answered = true;
     if (!dest) {
         if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) return Outcome::Failed;
         watch.nextRequest();

@@ -29,13 +29,19 @@ struct Limits {
     // The longest wait for the service's answer to any one request, and for
     // it to take the next part of the page.
     std::chrono::milliseconds answer{3000};
+    // The longest the learner waits for the service's first answer, whatever
+    // the thread is stuck in (libcups cannot cut a hanging host-name lookup
+    // short): then the window tells that the printer does not answer.
+    std::chrono::milliseconds firstAnswer{4500};
 };
 
 // Looks up the default printer, lays `window` out on one landscape page of
 // the printer's default paper and hands the page over. Gives up with
-// Outcome::Cancelled soon after `cancelled` turns true.
+// Outcome::Cancelled soon after `cancelled` turns true. Sets `answered`
+// once the service has said which printer is the default.
 Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
-                              const std::atomic<bool>& cancelled, const Limits& limits = {});
+                              const std::atomic<bool>& cancelled, std::atomic<bool>& answered,
+                              const Limits& limits = {});
 
 // One page on `device` with `window` scaled to fit inside the margins and
 // centred; false when the device could not take it.

@@ -161,6 +161,34 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 
+// A wait that libcups itself would not cut short (a hanging host-name
+// lookup, here the service's own limits set past the test): the window still
+// tells the learner within five seconds, and the next print goes on.
+TEST_F(PrintingWindowTest, AWaitPastTheServiceLimitsIsStillToldInTime) {
+    test_support::SilentPrintService service(std::chrono::seconds(30));
+    test_support::PrintServiceAt pointedAt(service.address());
+    printing::Limits patient;
+    patient.connect = patient.answer = std::chrono::seconds(60);
+    form->printCommand().setLimits(patient);
+    ui->answers << QStringLiteral("太郎");
+    QElapsedTimer sinceOk;
+    sinceOk.start();
+    c().Command6->click();
+    ASSERT_TRUE(form->printCommand().isPrinting());
+    ASSERT_TRUE(test_support::waitForPrint(form->printCommand(), 20000));
+    const qint64 toMessageMs = sinceOk.elapsed();
+    std::printf("print service past its limits: %lld ms from OK to the message\n",
+                static_cast<long long>(toMessageMs));
+    EXPECT_LT(toMessageMs, 5000);
+    EXPECT_GE(toMessageMs, 4000);  // the deadline, not the service's limits, told
+    EXPECT_EQ(ui->offers, QStringList{PrintCommand::noAnswerMessage()});
+
+    print(QStringLiteral("花子"));
+    EXPECT_EQ(ui->prompts, 2);
+    EXPECT_EQ(ui->offers, (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
+    EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
+}
+
 // Closing the window while the print waits on the service: the window goes
 // at once, and nothing is told afterwards.
 TEST_F(PrintingWindowTest, ClosingTheWindowWhileAPrintWaitsEndsAtOnce) {
