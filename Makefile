@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean
+.PHONY: all deps build run test test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean format
 
 all: build
 
@@ -65,6 +65,10 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS) --target kusabi_bench
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
+
+# Lays the C++ files out as .clang-format says; make test checks it.
+format:
+	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench

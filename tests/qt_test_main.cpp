@@ -1,8 +1,8 @@
 // Runs the widget tests inside one QApplication, on the offscreen platform
 // unless the caller chose another.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "app/Fonts.h"
 #include "support/offline.h"

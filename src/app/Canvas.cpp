@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTabletEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,10 +41,14 @@ bool clipSegment(const QRectF& r, double x1, double y1, double x2, double y2, QL
 
 int mouseButtonCode(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return kMiddleButton;
+        default:
+            return 0;
     }
 }
 
@@ -58,7 +61,9 @@ int mouseButtonsCode(Qt::MouseButtons bs) {
 }
 
 // The pixel under the pointer, also where the toolkit reports fractions.
-float pixelOf(double v) { return float(std::floor(v)); }
+float pixelOf(double v) {
+    return float(std::floor(v));
+}
 
 const QRectF kPaintArea(-8, -8, Canvas::kWidth + 16, Canvas::kHeight + 16);
 
@@ -95,7 +100,6 @@ void LineControl::setVisible(bool v) {
 bool LineControl::clippedTo(const QRectF& area, QLineF& out) const {
     return clipSegment(area, x1_, y1_, x2_, y2_, out);
 }
-
 
 // ---- ShapeControl
 

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -8,17 +8,19 @@
 
 #include "app/Fonts.h"
 #include "app/ValueEvents.h"
-#include "paint/PaintAngleMarks.h"
 #include "commands/AnglePanel.h"
 #include "commands/GridCommand.h"
 #include "commands/PrintCommand.h"
+#include "paint/PaintAngleMarks.h"
 #include "pointer/LineTool.h"
 #include "pointer/MemoPen.h"
 #include "pointer/PointerRouter.h"
 
 namespace {
 
-QColor rgb(int v) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
+QColor rgb(int v) {
+    return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
 
 void paintColours(QWidget* w, int textRgb, int backRgb) {
     QPalette pal = w->palette();
@@ -74,7 +76,9 @@ Form1::Form1(QWidget* parent)
 
 // A print under way may take a moment to give up on a print service that
 // does not answer: the window goes first.
-Form1::~Form1() { hide(); }
+Form1::~Form1() {
+    hide();
+}
 
 void Form1::buildControls() {
     QHash<QString, QWidget*> byKey;
@@ -84,23 +88,28 @@ void Form1::buildControls() {
         const QString caption = QString::fromUtf8(s.caption);
         QWidget* w = nullptr;
         switch (s.kind) {
-        case ControlKind::Label: {
-            auto* l = new Label(this, s.fit, s.fit == Label::Fit::KeepRight ? 816 : 0);
-            l->setGeometry(s.x, s.y, s.w, s.h);
-            w = l;
-            break;
-        }
-        case ControlKind::Button: w = new QPushButton(caption, this); break;
-        case ControlKind::Option: {
-            auto* o = new OptionButton(caption, this);
-            c_.optionGroup->addButton(o);
-            w = o;
-            break;
-        }
-        case ControlKind::Check: w = new QCheckBox(caption, this); break;
+            case ControlKind::Label: {
+                auto* l = new Label(this, s.fit, s.fit == Label::Fit::KeepRight ? 816 : 0);
+                l->setGeometry(s.x, s.y, s.w, s.h);
+                w = l;
+                break;
+            }
+            case ControlKind::Button:
+                w = new QPushButton(caption, this);
+                break;
+            case ControlKind::Option: {
+                auto* o = new OptionButton(caption, this);
+                c_.optionGroup->addButton(o);
+                w = o;
+                break;
+            }
+            case ControlKind::Check:
+                w = new QCheckBox(caption, this);
+                break;
         }
         w->setStyle(layoutStyle());
-        if (s.font.family) w->setFont(layoutFont(s.font.family, s.font.points, s.font.bold, s.font.stretch));
+        if (s.font.family)
+            w->setFont(layoutFont(s.font.family, s.font.points, s.font.bold, s.font.stretch));
         if (s.kind != ControlKind::Button) paintColours(w, s.textRgb, s.backRgb);
         w->setGeometry(s.x, s.y, s.w, s.h);
         if (auto* l = qobject_cast<Label*>(w)) l->setCaption(caption);
@@ -110,7 +119,9 @@ void Form1::buildControls() {
         if (s.kind != ControlKind::Label) w->setAccessibleName(caption);
         byKey.insert(w->objectName(), w);
     }
-    auto get = [&](const char* name, int index = -1) { return byKey.value(controlKey(name, index)); };
+    auto get = [&](const char* name, int index = -1) {
+        return byKey.value(controlKey(name, index));
+    };
     c_.Label1 = qobject_cast<Label*>(get("Label1"));
     c_.Command1 = qobject_cast<QPushButton*>(get("Command1"));
     c_.Command2 = qobject_cast<QPushButton*>(get("Command2"));

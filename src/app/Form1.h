@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -18,12 +17,12 @@ class QRadioButton;
 // Every control of the window, by its layout name; arrays are indexed from 0.
 struct Controls {
     Label* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // 初期画面
-    QPushButton* Command2 = nullptr;  // 終了
-    QPushButton* Command3 = nullptr;  // メモ
-    QPushButton* Command4 = nullptr;  // 方眼
-    QPushButton* Command5 = nullptr;  // 直線
-    QPushButton* Command6 = nullptr;  // 印刷
+    QPushButton* Command1 = nullptr;         // 初期画面
+    QPushButton* Command2 = nullptr;         // 終了
+    QPushButton* Command3 = nullptr;         // メモ
+    QPushButton* Command4 = nullptr;         // 方眼
+    QPushButton* Command5 = nullptr;         // 直線
+    QPushButton* Command6 = nullptr;         // 印刷
     std::array<QRadioButton*, 8> Option1{};  // pens: 0..3 thin, 4..7 thick
     std::array<QRadioButton*, 4> Option2{};  // line colours
     std::array<QRadioButton*, 4> Option3{};  // worked examples
@@ -65,9 +64,9 @@ public:
     // The shared routines of the figure.
     void InitScreen();
     void PlaceSidesAndLetters();
-    void CalcAngles();        // also shows the new captions
-    void PaintAngleMarks();   // and shows what changed
-    void clearCanvas();       // the bitmap back to its background
+    void CalcAngles();       // also shows the new captions
+    void PaintAngleMarks();  // and shows what changed
+    void clearCanvas();      // the bitmap back to its background
 
     MemoPen& memoPen() { return *memo_; }
     LineTool& lineTool() { return *lines_; }

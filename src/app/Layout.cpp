@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QProxyStyle>
 #include <QStyleFactory>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +35,9 @@ void Label::placeAt(double left, double top) {
     top_ = top;
     // The widget itself sits on whole pixels and need not follow a vertex
     // a million pixels away.
-    auto px = [](double v) { return std::isfinite(v) ? int(std::clamp(std::floor(v), -1e5, 1e5)) : -100000; };
+    auto px = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(std::floor(v), -1e5, 1e5)) : -100000;
+    };
     move(px(left), px(top));
 }
 
@@ -95,7 +96,17 @@ using F = Label::Fit;
 
 std::vector<ControlSpec> buildLayout() {
     std::vector<ControlSpec> t = {
-        {"Label1", -1, K::Label, "くさび形の角", 8, 8, 177, 33, {kGothic, 24, true}, 0x00FF00, 0x008000},
+        {"Label1",
+         -1,
+         K::Label,
+         "くさび形の角",
+         8,
+         8,
+         177,
+         33,
+         {kGothic, 24, true},
+         0x00FF00,
+         0x008000},
         {"Command5", -1, K::Button, "直線", 232, 8, 57, 33, kButtonFont},
         {"Command3", -1, K::Button, "メモ", 464, 8, 57, 33, kButtonFont},
         {"Label4", 0, K::Label, "太字", 528, 10, 24, 12, {}},
@@ -111,12 +122,20 @@ std::vector<ControlSpec> buildLayout() {
     for (int i = 0; i < 4; ++i)
         t.push_back({"Option2", i, K::Option, colours[i], 296 + 40 * i, 8, 33, 17, {}});
     const char* boxes[] = {"1", "2", "3", "4", "5"};
-    for (int i = 0; i < 5; ++i) t.push_back({"Check1", i, K::Check, boxes[i], 296 + 32 * i, 24, 25, 17, {}});
+    for (int i = 0; i < 5; ++i)
+        t.push_back({"Check1", i, K::Check, boxes[i], 296 + 32 * i, 24, 25, 17, {}});
     const char* pens[] = {"赤", "緑", "青", "消しゴム"};
     for (int i = 0; i < 8; ++i) {
         const int col = i % 4;
-        t.push_back({"Option1", i, K::Option, pens[col], 560 + 40 * col, i < 4 ? 24 : 8,
-                     col == 3 ? 81 : 57, 17, {}});
+        t.push_back({"Option1",
+                     i,
+                     K::Option,
+                     pens[col],
+                     560 + 40 * col,
+                     i < 4 ? 24 : 8,
+                     col == 3 ? 81 : 57,
+                     17,
+                     {}});
     }
     const char* names[] = {"∠Ａ =", "∠Ｂ =", "∠Ｃ =", "∠Ｄ ="};
     const int nameY[] = {112, 192, 272, 360};

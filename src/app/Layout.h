@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QString>
-
 #include <vector>
 
 class QStyle;

@@ -9,4 +9,6 @@
 // the resident memory crept up by megabytes, some 25 MB per million events.
 // A fixed threshold keeps them in mappings of their own, which go back to
 // the system when freed. Call before anything allocates much.
-inline void keepLargeBuffersOutOfTheHeap() { mallopt(M_MMAP_THRESHOLD, 64 * 1024); }
+inline void keepLargeBuffersOutOfTheHeap() {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+}

@@ -13,8 +13,7 @@ void onSelected(QRadioButton* option, std::function<void()> handler) {
 }
 
 void onTickChanged(QCheckBox* box, std::function<void()> handler) {
-    QObject::connect(box, &QAbstractButton::toggled, box,
-                     [h = std::move(handler)](bool) { h(); });
+    QObject::connect(box, &QAbstractButton::toggled, box, [h = std::move(handler)](bool) { h(); });
 }
 
 void onClicked(QAbstractButton* button, std::function<void()> handler) {

@@ -1,7 +1,6 @@
 #include "commands/PrintCommand.h"
 
 #include <QDir>
-#include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -9,7 +8,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QStandardPaths>
-
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 
@@ -45,13 +44,15 @@ QString DialogPrintUi::askName(QWidget* parent, const QString& prompt, const QSt
     QString shown = prompt;
     shown.replace(QChar('\r'), QChar('\n'));
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, shown, QLineEdit::Normal, QString(), &ok);
+    const QString answer =
+        QInputDialog::getText(parent, title, shown, QLineEdit::Normal, QString(), &ok);
     return ok ? answer : QString();
 }
 
 bool DialogPrintUi::offerPdf(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Warning, kTitle, message, QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(QStringLiteral("PDF ファイルに保存"), QMessageBox::AcceptRole);
+    QPushButton* save =
+        box.addButton(QStringLiteral("PDF ファイルに保存"), QMessageBox::AcceptRole);
     box.setEscapeButton(box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole));
     box.setDefaultButton(save);
     box.exec();
@@ -65,7 +66,8 @@ void DialogPrintUi::inform(QWidget* parent, const QString& message) {
 
 QString DialogPrintUi::choosePdfFile(QWidget* parent, const QString& suggestedName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(folder).exists()) folder = QDir::homePath();  // else the dialog opens in the working folder
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();  // else the dialog opens in the working folder
     return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF ファイルとして保存"),
                                         QDir(folder).filePath(suggestedName),
                                         QStringLiteral("PDF ファイル (*.pdf)"));
@@ -97,33 +99,39 @@ QString PrintCommand::promptText() {
 }
 
 QString PrintCommand::noPrinterMessage() {
-    return QStringLiteral("プリンターが見つからないため、印刷できませんでした。\n\n"
-                          "かわりに PDF ファイルとして保存できます。");
+    return QStringLiteral(
+        "プリンターが見つからないため、印刷できませんでした。\n\n"
+        "かわりに PDF ファイルとして保存できます。");
 }
 
 QString PrintCommand::noDefaultPrinterMessage() {
-    return QStringLiteral("通常使うプリンターが設定されていないため、印刷できませんでした。\n\n"
-                          "かわりに PDF ファイルとして保存できます。");
+    return QStringLiteral(
+        "通常使うプリンターが設定されていないため、印刷できませんでした。\n\n"
+        "かわりに PDF ファイルとして保存できます。");
 }
 
 QString PrintCommand::noAnswerMessage() {
-    return QStringLiteral("プリンターが応答しないため、印刷できませんでした。\n\n"
-                          "かわりに PDF ファイルとして保存できます。");
+    return QStringLiteral(
+        "プリンターが応答しないため、印刷できませんでした。\n\n"
+        "かわりに PDF ファイルとして保存できます。");
 }
 
 QString PrintCommand::printerFailedMessage() {
-    return QStringLiteral("プリンターに送ることができず、印刷できませんでした。\n\n"
-                          "かわりに PDF ファイルとして保存できます。");
+    return QStringLiteral(
+        "プリンターに送ることができず、印刷できませんでした。\n\n"
+        "かわりに PDF ファイルとして保存できます。");
 }
 
 QString PrintCommand::printerStoppedMessage() {
-    return QStringLiteral("プリンターが停止しているため、まだ印刷されていません。\n\n"
-                          "プリンターが再開されると、このページが印刷されます。");
+    return QStringLiteral(
+        "プリンターが停止しているため、まだ印刷されていません。\n\n"
+        "プリンターが再開されると、このページが印刷されます。");
 }
 
 QString PrintCommand::pdfFailedMessage() {
-    return QStringLiteral("PDF ファイルを保存できませんでした。\n\n"
-                          "別の場所を選んで保存できます。");
+    return QStringLiteral(
+        "PDF ファイルを保存できませんでした。\n\n"
+        "別の場所を選んで保存できます。");
 }
 
 // Blanks, controls and the characters a file system or a USB stick's FAT
@@ -153,7 +161,8 @@ QString PrintCommand::pdfFileName(const QString& learnerName) {
     }
     while (safe.endsWith(QLatin1Char('.'))) safe.chop(1);  // some systems drop a final dot
     safe = safe.trimmed();
-    return kDocName + (safe.isEmpty() ? QString() : QLatin1Char('_') + safe) + QStringLiteral(".pdf");
+    return kDocName + (safe.isEmpty() ? QString() : QLatin1Char('_') + safe) +
+           QStringLiteral(".pdf");
 }
 
 QImage PrintCommand::windowImage(int scale) const {
@@ -191,7 +200,11 @@ void PrintCommand::Command6Click() {
         // Queued to the GUI thread; `this` lives as long as the inbox does.
         if (job->inbox)
             QMetaObject::invokeMethod(
-                job->inbox, [this, job, outcome] { if (job_ == job) finish(outcome); }, Qt::QueuedConnection);
+                job->inbox,
+                [this, job, outcome] {
+                    if (job_ == job) finish(outcome);
+                },
+                Qt::QueuedConnection);
         job->ended.notify_all();
     });
     QTimer::singleShot(limits_.firstAnswer, &inbox_, [this, job] { giveUpUnanswered(job); });
@@ -215,14 +228,25 @@ void PrintCommand::finish(printing::Outcome outcome) {
     f_.unsetCursor();
     using printing::Outcome;
     switch (outcome) {
-    case Outcome::Printed: break;
-    case Outcome::HeldWhileStopped: ui_->inform(&f_, printerStoppedMessage()); break;
-    case Outcome::NoService:
-    case Outcome::NoPrinter: offerPdfInstead(noPrinterMessage()); break;
-    case Outcome::NoDefault: offerPdfInstead(noDefaultPrinterMessage()); break;
-    case Outcome::NoAnswer: offerPdfInstead(noAnswerMessage()); break;
-    case Outcome::Failed:
-    case Outcome::Cancelled: offerPdfInstead(printerFailedMessage()); break;
+        case Outcome::Printed:
+            break;
+        case Outcome::HeldWhileStopped:
+            ui_->inform(&f_, printerStoppedMessage());
+            break;
+        case Outcome::NoService:
+        case Outcome::NoPrinter:
+            offerPdfInstead(noPrinterMessage());
+            break;
+        case Outcome::NoDefault:
+            offerPdfInstead(noDefaultPrinterMessage());
+            break;
+        case Outcome::NoAnswer:
+            offerPdfInstead(noAnswerMessage());
+            break;
+        case Outcome::Failed:
+        case Outcome::Cancelled:
+            offerPdfInstead(printerFailedMessage());
+            break;
     }
     job_.reset();
     page_ = QImage();

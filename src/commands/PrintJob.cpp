@@ -1,12 +1,11 @@
 #include "commands/PrintJob.h"
 
+#include <cups/cups.h>
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -54,7 +53,9 @@ struct FreeDestInfo {
     void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
 };
 
-bool succeeded(ipp_status_t s) { return s <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+bool succeeded(ipp_status_t s) {
+    return s <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
 
 // The number of printers the service has; -1 when it would not say.
 int countPrinters(http_t* http) {
@@ -104,7 +105,8 @@ QByteArray landscapePdf(const QImage& window, const QString& title, const cups_s
     const double side = std::max({kMarginMm, paper.top / 100.0, paper.bottom / 100.0});
     const double topBottom = std::max({kMarginMm, paper.left / 100.0, paper.right / 100.0});
     if (!pdf.setPageLayout(QPageLayout(size, QPageLayout::Landscape,
-                                       QMarginsF(side, topBottom, side, topBottom), QPageLayout::Millimeter)))
+                                       QMarginsF(side, topBottom, side, topBottom),
+                                       QPageLayout::Millimeter)))
         pdf.setPageLayout(QPageLayout(size, QPageLayout::Landscape, QMarginsF()));
     if (!drawPage(pdf, window)) return {};
     return bytes;
@@ -128,10 +130,11 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
                               const std::atomic<bool>& cancelled, std::atomic<bool>& answered,
                               const Limits& limits) {
     const auto started = Clock::now();
-    std::unique_ptr<http_t, CloseHttp> http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                     int(limits.connect.count()), nullptr));
-    if (!http) return Clock::now() - started >= limits.connect ? Outcome::NoAnswer : Outcome::NoService;
+    std::unique_ptr<http_t, CloseHttp> http(httpConnect2(cupsServer(), ippPort(), nullptr,
+                                                         AF_UNSPEC, cupsEncryption(), 1,
+                                                         int(limits.connect.count()), nullptr));
+    if (!http)
+        return Clock::now() - started >= limits.connect ? Outcome::NoAnswer : Outcome::NoService;
     if (cancelled) return Outcome::Cancelled;
 
     Watch watch{cancelled, limits.answer};
@@ -146,7 +149,9 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
         watch.nextRequest();
         const int printers = countPrinters(http.get());
         if (watch.gaveUp) return watch.outcomeOfGivingUp();
-        return printers < 0 ? Outcome::Failed : printers == 0 ? Outcome::NoPrinter : Outcome::NoDefault;
+        return printers < 0    ? Outcome::Failed
+               : printers == 0 ? Outcome::NoPrinter
+                               : Outcome::NoDefault;
     }
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
     const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
@@ -182,7 +187,8 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
         for (qsizetype at = 0; at < pdf.size(); at += kPartBytes) {
             watch.nextRequest();
             if (cupsWriteRequestData(http.get(), pdf.constData() + at,
-                                     size_t(std::min(kPartBytes, pdf.size() - at))) != HTTP_STATUS_CONTINUE)
+                                     size_t(std::min(kPartBytes, pdf.size() - at))) !=
+                HTTP_STATUS_CONTINUE)
                 return false;
         }
         watch.nextRequest();

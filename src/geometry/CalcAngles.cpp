@@ -1,8 +1,8 @@
-#include "geometry/Wedge.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "geometry/Wedge.h"
 
 namespace geometry {
 namespace {
@@ -11,7 +11,9 @@ namespace {
 // (Example2's 150, for one) depend on it.
 constexpr double kPi = 3.14;
 
-double deg(double q) { return std::atan(q) * 180.0 / kPi; }
+double deg(double q) {
+    return std::atan(q) * 180.0 / kPi;
+}
 
 // Direction of the ray P->Q, counter-clockwise on screen from the right.
 // Leaves `out` alone when the two points coincide.
@@ -67,7 +69,9 @@ AngleCaption caption(double value) {
     return c;
 }
 
-double roundHalfUp(double e) { return std::floor(e + 0.5); }
+double roundHalfUp(double e) {
+    return std::floor(e + 0.5);
+}
 
 }  // namespace
 

@@ -23,10 +23,10 @@ constexpr Pixel rgb(unsigned r, unsigned g, unsigned b) {
 }
 
 constexpr std::array<Pixel, 16> kPalette = {
-    rgb(0, 0, 0),       rgb(0, 0, 128),     rgb(0, 128, 0),   rgb(0, 128, 128),
-    rgb(128, 0, 0),     rgb(128, 0, 128),   rgb(128, 128, 0), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(0, 0, 255),     rgb(0, 255, 0),   rgb(0, 255, 255),
-    rgb(255, 0, 0),     rgb(255, 0, 255),   rgb(255, 255, 0), rgb(255, 255, 255),
+    rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
+    rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
+    rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
+    rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255),
 };
 
 // Nearest pixel, halves rounded up so the result does not depend on which
@@ -107,8 +107,7 @@ void Bitmap::touched(const Rect& r) {
     const int x1 = std::min(r.x1, width_ - 1), y1 = std::min(r.y1, height_ - 1);
     if (x0 > x1 || y0 > y1) return;
     for (int ty = y0 >> kTileShift; ty <= y1 >> kTileShift; ++ty)
-        for (int tx = x0 >> kTileShift; tx <= x1 >> kTileShift; ++tx)
-            markTile(tx, ty);
+        for (int tx = x0 >> kTileShift; tx <= x1 >> kTileShift; ++tx) markTile(tx, ty);
 }
 
 void Bitmap::touchedSpan(int y, int xa, int xb) {
@@ -178,7 +177,10 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
         i64 lo = iLo, hi = iHi + 1;  // first i with offset(i) >= offLo
         while (lo < hi) {
             const i64 mid = lo + (hi - lo) / 2;
-            if (offset(mid) >= offLo) hi = mid; else lo = mid + 1;
+            if (offset(mid) >= offLo)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         iLo = lo;
     }
@@ -186,7 +188,10 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
         i64 lo = iLo - 1, hi = iHi;  // last i with offset(i) <= offHi
         while (lo < hi) {
             const i64 mid = hi - (hi - lo) / 2;
-            if (offset(mid) <= offHi) lo = mid; else hi = mid - 1;
+            if (offset(mid) <= offHi)
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         iHi = lo;
     }
@@ -350,8 +355,10 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
         };
         for (int y = 0; y < int(octantX_.size()); ++y) {
             const int x = octantX_[std::size_t(y)];
-            set(cx0 + x, cy0 + y), set(cx0 - x, cy0 + y), set(cx0 + x, cy0 - y), set(cx0 - x, cy0 - y);
-            set(cx0 + y, cy0 + x), set(cx0 - y, cy0 + x), set(cx0 + y, cy0 - x), set(cx0 - y, cy0 - x);
+            set(cx0 + x, cy0 + y), set(cx0 - x, cy0 + y), set(cx0 + x, cy0 - y),
+                set(cx0 - x, cy0 - y);
+            set(cx0 + y, cy0 + x), set(cx0 - y, cy0 + x), set(cx0 + y, cy0 - x),
+                set(cx0 - y, cy0 - x);
         }
         return;
     }
@@ -362,7 +369,10 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
         i64 lo = 0, hi = r;
         while (lo < hi) {
             const i64 mid = hi - (hi - lo) / 2;
-            if (circleX(r, mid) >= mid) lo = mid; else hi = mid - 1;
+            if (circleX(r, mid) >= mid)
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         yEnd = lo;
     }
@@ -496,7 +506,8 @@ const std::vector<Rect>& Bitmap::takeDamage() {
                 int end = tx;
                 while (end + 1 < tilesX_ && (row[end + 1] & kDamaged)) ++end;
                 for (int t = tx; t <= end; ++t) row[t] &= std::uint8_t(~kDamaged);
-                const Rect r{tx << kTileShift, y0, std::min((end + 1) << kTileShift, width_) - 1, y1};
+                const Rect r{tx << kTileShift, y0, std::min((end + 1) << kTileShift, width_) - 1,
+                             y1};
                 bool merged = false;
                 for (std::size_t i = above; i < aboveEnd && !merged; ++i) {
                     Rect& d = damage_[i];

@@ -89,7 +89,7 @@ public:
     const std::vector<Rect>& takeDamage();
 
 private:
-    void plot(int x, int y, Pixel c);  // bounds-checked
+    void plot(int x, int y, Pixel c);           // bounds-checked
     void span(int y, int xa, int xb, Pixel c);  // clipped horizontal run
     void thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip);
     void wideLine(double x1, double y1, double x2, double y2, int width, Pixel c);
@@ -121,9 +121,13 @@ private:
     std::vector<Rect> damage_;
 
     // The flood fill's seed stack, kept between fills.
-    struct Seed { int x, y; };
+    struct Seed {
+        int x, y;
+    };
     std::vector<Seed> stack_;
-    struct Span { int x0, x1, y; };
+    struct Span {
+        int x0, x1, y;
+    };
     std::vector<Span> spans_;  // the region taken, coloured once it is complete
 
     // First octant of the last small circle drawn: x for y = 0, 1, ...

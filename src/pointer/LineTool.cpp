@@ -5,14 +5,16 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
-#include "pointer/PointerRouter.h"
 #include "pointer/MemoPen.h"
+#include "pointer/PointerRouter.h"
 
 namespace {
 
 constexpr int kLineColors[4] = {paint::kRed, paint::kGreen, paint::kBlue, paint::kBlack};
 
-QColor paletteQColor(int index) { return QColor::fromRgb(paint::paletteColor(index)); }
+QColor paletteQColor(int index) {
+    return QColor::fromRgb(paint::paletteColor(index));
+}
 
 }  // namespace
 
@@ -95,7 +97,8 @@ void LineTool::endStretch() {
 
 void LineTool::keepStretchedLine() {
     WindowState& s = f_.state();
-    f_.controls().Check1[int(s.lineSlot) - 1]->setChecked(true);  // its handler does nothing for a ticked box
+    f_.controls().Check1[int(s.lineSlot) - 1]->setChecked(
+        true);  // its handler does nothing for a ticked box
     s.lineDragging = 0;
     findFreeSlot();
 }

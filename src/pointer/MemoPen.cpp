@@ -4,8 +4,8 @@
 #include <QRadioButton>
 
 #include "app/Form1.h"
-#include "pointer/PointerRouter.h"
 #include "pointer/LineTool.h"
+#include "pointer/PointerRouter.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ struct Pen {
     int outline;  // eraser outline width; 0: no outline
 };
 constexpr Pen kPens[8] = {
-    {paint::kRed, 3, 0},   {paint::kGreen, 3, 0}, {paint::kBlue, 3, 0}, {paint::kWhite, 15, 15},
-    {paint::kRed, 6, 0},   {paint::kGreen, 6, 0}, {paint::kBlue, 6, 0}, {paint::kWhite, 25, 25},
+    {paint::kRed, 3, 0}, {paint::kGreen, 3, 0}, {paint::kBlue, 3, 0}, {paint::kWhite, 15, 15},
+    {paint::kRed, 6, 0}, {paint::kGreen, 6, 0}, {paint::kBlue, 6, 0}, {paint::kWhite, 25, 25},
 };
 
 }  // namespace
@@ -60,7 +60,9 @@ void MemoPen::Option1Click(int index) {
     }
 }
 
-void MemoPen::press() { f_.state().penDown = 1; }
+void MemoPen::press() {
+    f_.state().penDown = 1;
+}
 
 void MemoPen::move(float x, float y) {
     WindowState& s = f_.state();

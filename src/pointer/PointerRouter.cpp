@@ -1,7 +1,6 @@
 #include "pointer/PointerRouter.h"
 
 #include <QCheckBox>
-
 #include <cmath>
 
 #include "app/Form1.h"
@@ -50,7 +49,9 @@ void PointerRouter::MouseUp(int /*button*/, float x, float y) {
     if (s.lineMode == 1 && s.lineDragging == 1) f_.lineTool().finish(x, y);
 }
 
-void PointerRouter::endDrag() { f_.state().dragTarget = 0; }
+void PointerRouter::endDrag() {
+    f_.state().dragTarget = 0;
+}
 
 void PointerRouter::grabTest(float x, float y) {
     WindowState& s = f_.state();

@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include <gtest/gtest.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -7,9 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/Fonts.h"
@@ -123,8 +122,8 @@ TEST_F(Form1Test, GridLinesAreCreatedOnceAndHidden) {
 }
 
 TEST_F(Form1Test, JapaneseCaptionsUseAFaceWithTheirGlyphs) {
-    std::vector<QWidget*> widgets = {c().Label1, c().Command1, c().Option1[3], c().Label3[0],
-                                     c().Label2[0], c().Label4[0]};
+    std::vector<QWidget*> widgets = {c().Label1,    c().Command1,  c().Option1[3],
+                                     c().Label3[0], c().Label2[0], c().Label4[0]};
     for (QWidget* w : widgets) {
         QString text;
         if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
@@ -144,7 +143,8 @@ TEST_F(Form1Test, JapaneseCaptionsUseAFaceWithTheirGlyphs) {
 
 TEST(Dialogs, StandardButtonsSpeakJapanese) {
     ASSERT_TRUE(installJapaneseDialogs());
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QStringLiteral("キャンセル"));
 }
 
 TEST_F(Form1Test, ValuesEndBesideTheDegreeSignAndClearOfTheCanvas) {
@@ -174,7 +174,7 @@ TEST_F(Form1Test, ThePaletteGroupHoldsOneSelectionAcrossAllSixteen) {
 // What InitScreen must put back, and what it must leave alone.
 TEST_F(Form1Test, InitScreenRestoresTheInitialScreen) {
     Form1 pristine;
-    c().Command3->click();           // memo pen on
+    c().Command3->click();             // memo pen on
     c().Option1[7]->setChecked(true);  // thick eraser: width 25, outline shown
     s().penDown = 1;
     s().lastX = 17;
@@ -202,7 +202,8 @@ TEST_F(Form1Test, InitScreenRestoresTheInitialScreen) {
     EXPECT_EQ(s().A.y, 150);
     EXPECT_EQ(s().D.x, 550);
     EXPECT_EQ(s().D.y, 350.0f);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c().Label2[i]->pos(), pristine.controls().Label2[i]->pos());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(c().Label2[i]->pos(), pristine.controls().Label2[i]->pos());
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(c().Check1[i]->isChecked());
         EXPECT_EQ(spies[i]->count(), (i == 1 || i == 3) ? 1 : 0) << "box " << i;

@@ -1,15 +1,13 @@
-#include "app/Form1.h"
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 
+#include "app/Form1.h"
 #include "support/canvas_mouse.h"
 
 namespace {
@@ -31,7 +29,9 @@ struct ToolCase {
     const char* name;
     Tool tool;
 };
-void PrintTo(const ToolCase& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const ToolCase& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class ResetFromTool : public InitScreenTest, public testing::WithParamInterface<ToolCase> {};
 
@@ -58,7 +58,8 @@ TEST_P(ResetFromTool, EndsWithNoToolOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ResetFromTool,
-                         testing::Values(ToolCase{"NoTool", Tool::None}, ToolCase{"MemoPen", Tool::Memo},
+                         testing::Values(ToolCase{"NoTool", Tool::None},
+                                         ToolCase{"MemoPen", Tool::Memo},
                                          ToolCase{"StraightLine", Tool::Line}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -115,7 +116,8 @@ TEST_F(InitScreenTest, TheEmptyNameLabelShowsNothing) {
     const qreal r = shown.devicePixelRatio();
     const QRgb red = qRgb(255, 0, 0);
     for (int y = 8; y < 25; ++y)
-        for (int x = 8; x < 15; ++x) ASSERT_EQ(shown.pixel(int(x * r), int(y * r)), red) << x << "," << y;
+        for (int x = 8; x < 15; ++x)
+            ASSERT_EQ(shown.pixel(int(x * r), int(y * r)), red) << x << "," << y;
 
     // With a name it shows: dark text on white where the stroke was.
     c().Label7->setCaption(QStringLiteral("名前：花子"));

@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -104,9 +103,13 @@ const Row kRows[] = {
 // The buttons whose caption turns bold while their tool or the grid is on.
 const std::set<std::string> kTurnsBold = {"Command3", "Command4", "Command5"};
 
-QColor rgb(int v) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
+QColor rgb(int v) {
+    return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
 
-std::string name(const QColor& c) { return c.name().toStdString(); }
+std::string name(const QColor& c) {
+    return c.name().toStdString();
+}
 
 // A disabled pen or line colour greys its caption as the style does; the
 // layout's colour is the one it shows when enabled.
@@ -158,12 +161,16 @@ TEST_F(LayoutTest, EveryControlIsWhereTheLayoutPutsItAndLooksAsItSays) {
         if (!w) continue;
 
         switch (r.box) {
-        case B::Design: EXPECT_EQ(str(w->geometry()), str(QRect(r.x, r.y, r.w, r.h))); break;
-        case B::KeepLeft: EXPECT_EQ(str(w->geometry().topLeft()), str(QPoint(r.x, r.y))); break;
-        case B::KeepRight:
-            EXPECT_EQ(w->x() + w->width(), r.x + r.w);
-            EXPECT_EQ(w->y(), r.y);
-            break;
+            case B::Design:
+                EXPECT_EQ(str(w->geometry()), str(QRect(r.x, r.y, r.w, r.h)));
+                break;
+            case B::KeepLeft:
+                EXPECT_EQ(str(w->geometry().topLeft()), str(QPoint(r.x, r.y)));
+                break;
+            case B::KeepRight:
+                EXPECT_EQ(w->x() + w->width(), r.x + r.w);
+                EXPECT_EQ(w->y(), r.y);
+                break;
         }
         EXPECT_EQ(w->isHidden(), !r.shown);
         if (r.kind == K::Surface) {

@@ -3,7 +3,7 @@
 // never repainted; here the canvas's paint events are recorded instead, and
 // every overlay that moved, changed or showed must be repainted where it was
 // and where it is, and every bitmap pixel that changed where it changed.
-#include "app/Form1.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,9 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <map>
@@ -22,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Form1.h"
 #include "support/canvas_mouse.h"
 
 namespace {
@@ -71,8 +69,12 @@ void addPoint(std::vector<QPoint>& v, double x, double y) {
 Footprint lineFootprint(const LineControl& l) {
     Footprint f;
     f.key = QStringLiteral("%1 %2 %3 %4 %5 %6")
-                .arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2())
-                .arg(l.color().name()).arg(l.isVisible())
+                .arg(l.x1())
+                .arg(l.y1())
+                .arg(l.x2())
+                .arg(l.y2())
+                .arg(l.color().name())
+                .arg(l.isVisible())
                 .toStdString();
     if (!l.isVisible()) return f;
     const double dx = l.x2() - l.x1(), dy = l.y2() - l.y1();
@@ -94,9 +96,13 @@ Footprint widgetFootprint(const QWidget& w) {
     Footprint f;
     const QRect g = w.geometry();
     f.key = QStringLiteral("%1,%2 %3x%4 %5 %6")
-                .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                .arg(g.x())
+                .arg(g.y())
+                .arg(g.width())
+                .arg(g.height())
                 .arg(w.isVisible())
-                .arg(qobject_cast<const QLabel*>(&w) ? qobject_cast<const QLabel*>(&w)->text() : QString())
+                .arg(qobject_cast<const QLabel*>(&w) ? qobject_cast<const QLabel*>(&w)->text()
+                                                     : QString())
                 .toStdString();
     f.copiedWhenMoved = true;
     if (!w.isVisible()) return f;
@@ -108,7 +114,11 @@ Footprint widgetFootprint(const QWidget& w) {
 Footprint shapeFootprint(const ShapeControl& s) {
     Footprint f;
     f.key = QStringLiteral("%1 %2 %3 %4 %5")
-                .arg(s.left()).arg(s.top()).arg(s.width()).arg(s.height()).arg(s.isVisible())
+                .arg(s.left())
+                .arg(s.top())
+                .arg(s.width())
+                .arg(s.height())
+                .arg(s.isVisible())
                 .toStdString();
     if (!s.isVisible()) return f;
     const double d = std::min(s.width(), s.height());
@@ -123,7 +133,8 @@ Footprint shapeFootprint(const ShapeControl& s) {
 std::map<std::string, Footprint> overlays(Controls& c) {
     std::map<std::string, Footprint> m;
     auto lines = [&](const char* name, const auto& v) {
-        for (std::size_t i = 0; i < v.size(); ++i) m[name + std::to_string(i)] = lineFootprint(*v[i]);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            m[name + std::to_string(i)] = lineFootprint(*v[i]);
     };
     lines("Line1_", c.Line1);
     lines("Line4_", c.Line4);
@@ -178,7 +189,8 @@ public:
             for (const QPoint& p : pts)
                 if (!painted.contains(p)) {
                     if (missing++ == 0)
-                        firstMissing = name + " " + when + " at " + std::to_string(p.x()) + "," + std::to_string(p.y());
+                        firstMissing = name + " " + when + " at " + std::to_string(p.x()) + "," +
+                                       std::to_string(p.y());
                 }
         };
         for (const auto& [name, was] : before) {
@@ -200,7 +212,8 @@ public:
         // The canvas repaints what changed, not all of it: else this test
         // would pass whatever the canvas forgot.
         long area = 0;
-        for (const QRect& r : recorder->region.intersected(QRect(0, 0, kW, kH))) area += long(r.width()) * r.height();
+        for (const QRect& r : recorder->region.intersected(QRect(0, 0, kW, kH)))
+            area += long(r.width()) * r.height();
         EXPECT_LT(area, long(kW) * kH * 3 / 4) << "repainted " << area << " of " << kW * kH;
     }
 
@@ -214,7 +227,9 @@ struct Scenario {
     const char* name;
     std::function<void(RepaintTest&)> run;
 };
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class Repaints : public RepaintTest, public testing::WithParamInterface<Scenario> {};
 
@@ -232,8 +247,14 @@ void dragSteps(RepaintTest& t, QPoint from, QPoint by, int steps) {
 }
 
 const Scenario kScenarios[] = {
-    {"DragA", [](RepaintTest& t) { dragSteps(t, {600, 150}, {25, 15}, 3); }},
-    {"DragD", [](RepaintTest& t) { dragSteps(t, {550, 350}, {-30, 20}, 3); }},
+    {"DragA",
+     [](RepaintTest& t) {
+         dragSteps(t, {600, 150}, {25, 15}, 3);
+     }},
+    {"DragD",
+     [](RepaintTest& t) {
+         dragSteps(t, {550, 350}, {-30, 20}, 3);
+     }},
     {"DragAFarOffAndBack",
      [](RepaintTest& t) {
          t.step("press", [&] { t.press({600, 150}); });
@@ -258,7 +279,8 @@ const Scenario kScenarios[] = {
      [](RepaintTest& t) {
          t.step("memo on", [&] { t.c().Command3->click(); });
          t.step("thick eraser", [&] { t.c().Option1[7]->click(); });
-         for (int i = 1; i <= 3; ++i) t.step("hover", [&] { t.moveTo({300 + 30 * i, 200 + 12 * i}); });
+         for (int i = 1; i <= 3; ++i)
+             t.step("hover", [&] { t.moveTo({300 + 30 * i, 200 + 12 * i}); });
          dragSteps(t, {420, 250}, {15, 5}, 2);
          t.step("thin pen", [&] { t.c().Option1[1]->click(); });
      }},

@@ -1,16 +1,15 @@
 // make bench: each figure beside its floor from the same run, so the ratio
 // holds on a noisy machine.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -138,9 +137,12 @@ Form1& window() {
 
 // Paints what the handlers asked to repaint, synchronously, as the event
 // loop would after the event.
-void flushPaint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+void flushPaint() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
 
-void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button,
+          Qt::MouseButtons held) {
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
@@ -188,7 +190,9 @@ void timeMoves(benchmark::State& st, Surface* s, QPointF from, Path path) {
             const auto t0 = std::chrono::steady_clock::now();
             send(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
             flushPaint();
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
         send(s, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
     }
@@ -209,8 +213,12 @@ void longDrag(benchmark::State& st, bool nonClear) {
     f.controls().Check3->setChecked(false);
     f.InitScreen();
 }
-void LongDrag(benchmark::State& st) { longDrag(st, false); }
-void LongDragNonClear(benchmark::State& st) { longDrag(st, true); }
+void LongDrag(benchmark::State& st) {
+    longDrag(st, false);
+}
+void LongDragNonClear(benchmark::State& st) {
+    longDrag(st, true);
+}
 BENCHMARK(LongDrag)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongDragNonClear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -252,10 +260,14 @@ public:
 private:
     static double multiplier(benchmark::TimeUnit u) {
         switch (u) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
+            case benchmark::kSecond:
+                return 1e9;
+            case benchmark::kMillisecond:
+                return 1e6;
+            case benchmark::kMicrosecond:
+                return 1e3;
+            default:
+                return 1;
         }
     }
 };
@@ -288,8 +300,10 @@ void printSummary(const SummaryReporter& r) {
     row("eraser stroke p99 vs p50", counter("EraserStroke", "p99_us"),
         counter("EraserStroke", "p50_us"), "us", "<= 3.0");
     std::printf("%-34s %9.2f us\n", "CalcAngles", ns("CalcAngles") / 1e3);
-    std::printf("%-34s %9.2f us\n", "PaintAngleMarks, initial figure", ns("PaintAngleMarks_Initial") / 1e3);
-    std::printf("%-34s %9.2f us\n", "PaintAngleMarks, Example4", ns("PaintAngleMarks_Example4") / 1e3);
+    std::printf("%-34s %9.2f us\n", "PaintAngleMarks, initial figure",
+                ns("PaintAngleMarks_Initial") / 1e3);
+    std::printf("%-34s %9.2f us\n", "PaintAngleMarks, Example4",
+                ns("PaintAngleMarks_Example4") / 1e3);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <QButtonGroup>
-
 #include <functional>
 
 #include "commands/AnglePanel.h"
@@ -173,36 +172,35 @@ TEST_P(DeselectTest, AnotherSelectionLetsTheExampleApplyAgain) {
     EXPECT_EQ(captions(), kExamples[2].shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Group, DeselectTest,
-    testing::Values(Deselect{"AnotherExample",
-                             [](Controls& c) -> QAbstractButton* {
-                                 choose(c.Option3[3]);
-                                 return c.Option3[3];
-                             }},
-                    Deselect{"MemoPenOn",
-                             [](Controls& c) -> QAbstractButton* {
-                                 click(c.Command3);
-                                 return c.Option1[0];
-                             }},
-                    Deselect{"ThickGreenPen",
-                             [](Controls& c) -> QAbstractButton* {
-                                 click(c.Command3);
-                                 choose(c.Option1[5]);
-                                 return c.Option1[5];
-                             }},
-                    Deselect{"LineToolOn",
-                             [](Controls& c) -> QAbstractButton* {
-                                 click(c.Command5);
-                                 return c.Option2[3];
-                             }},
-                    Deselect{"RedLines",
-                             [](Controls& c) -> QAbstractButton* {
-                                 click(c.Command5);
-                                 choose(c.Option2[0]);
-                                 return c.Option2[0];
-                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Group, DeselectTest,
+                         testing::Values(Deselect{"AnotherExample",
+                                                  [](Controls& c) -> QAbstractButton* {
+                                                      choose(c.Option3[3]);
+                                                      return c.Option3[3];
+                                                  }},
+                                         Deselect{"MemoPenOn",
+                                                  [](Controls& c) -> QAbstractButton* {
+                                                      click(c.Command3);
+                                                      return c.Option1[0];
+                                                  }},
+                                         Deselect{"ThickGreenPen",
+                                                  [](Controls& c) -> QAbstractButton* {
+                                                      click(c.Command3);
+                                                      choose(c.Option1[5]);
+                                                      return c.Option1[5];
+                                                  }},
+                                         Deselect{"LineToolOn",
+                                                  [](Controls& c) -> QAbstractButton* {
+                                                      click(c.Command5);
+                                                      return c.Option2[3];
+                                                  }},
+                                         Deselect{"RedLines",
+                                                  [](Controls& c) -> QAbstractButton* {
+                                                      click(c.Command5);
+                                                      choose(c.Option2[0]);
+                                                      return c.Option2[0];
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An example ends whichever tool is on, erases memo strokes, and leaves the
 // straight lines, their boxes, the grid and "nonClear" as they were.
@@ -222,16 +220,17 @@ TEST_P(ExampleToolTest, TurnsTheToolOffAndKeepsTheStraightLines) {
     surface()->showBitmapChanges();
 
     switch (GetParam()) {
-    case Tool::None: break;
-    case Tool::MemoEraser:
-        click(c().Command3);
-        choose(c().Option1[3]);
-        ASSERT_TRUE(c().Shape1->isVisible());
-        break;
-    case Tool::Lines:
-        click(c().Command5);
-        ASSERT_EQ(s().lineSlot, 2);
-        break;
+        case Tool::None:
+            break;
+        case Tool::MemoEraser:
+            click(c().Command3);
+            choose(c().Option1[3]);
+            ASSERT_TRUE(c().Shape1->isVisible());
+            break;
+        case Tool::Lines:
+            click(c().Command5);
+            ASSERT_EQ(s().lineSlot, 2);
+            break;
     }
     const double slot = s().lineSlot;
 
@@ -247,8 +246,9 @@ TEST_P(ExampleToolTest, TurnsTheToolOffAndKeepsTheStraightLines) {
     EXPECT_EQ(bitmap().pixel(250, 560), paint::paletteColor(paint::kWhite));  // stroke erased
 
     EXPECT_TRUE(c().Check1[0]->isChecked());
-    EXPECT_EQ(QLineF(c().Line4[0]->x1(), c().Line4[0]->y1(), c().Line4[0]->x2(), c().Line4[0]->y2()),
-              QLineF(100, 60, 300, 90));
+    EXPECT_EQ(
+        QLineF(c().Line4[0]->x1(), c().Line4[0]->y1(), c().Line4[0]->x2(), c().Line4[0]->y2()),
+        QLineF(100, 60, 300, 90));
     EXPECT_EQ(s().lineSlot, slot);
     EXPECT_EQ(s().gridOn, 1);
     EXPECT_TRUE(c().Command4->font().bold());
@@ -265,9 +265,12 @@ INSTANTIATE_TEST_SUITE_P(WhileOn, ExampleToolTest,
                          testing::Values(Tool::None, Tool::MemoEraser, Tool::Lines),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Tool::None: return std::string("NoTool");
-                             case Tool::MemoEraser: return std::string("MemoEraser");
-                             case Tool::Lines: return std::string("StraightLines");
+                                 case Tool::None:
+                                     return std::string("NoTool");
+                                 case Tool::MemoEraser:
+                                     return std::string("MemoEraser");
+                                 case Tool::Lines:
+                                     return std::string("StraightLines");
                              }
                              return std::string();
                          });

@@ -2,13 +2,12 @@
 
 // One shown window per test, driven with real clicks and mouse events.
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -21,8 +20,12 @@ using test_support::differingPixels;
 
 // Clicks land on the indicator: the centre of a wide option button may be
 // outside both indicator and text.
-inline void choose(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-inline void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+inline void choose(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+inline void click(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+}
 
 class CommandsTest : public testing::Test {
 protected:

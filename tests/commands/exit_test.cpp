@@ -1,10 +1,9 @@
 // 終了 and closing the window end the program at once. Each case runs the
 // event loop in a child process, since a quit application does not come back.
-#include <QApplication>
-#include <QTimer>
-
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 
@@ -36,7 +35,9 @@ constexpr int kStillRunning = 7;
 
 class NameOnlyUi : public PrintUi {
 public:
-    QString askName(QWidget*, const QString&, const QString&) override { return QStringLiteral("太郎"); }
+    QString askName(QWidget*, const QString&, const QString&) override {
+        return QStringLiteral("太郎");
+    }
     bool offerPdf(QWidget*, const QString&) override { return false; }
     void inform(QWidget*, const QString&) override {}
     QString choosePdfFile(QWidget*, const QString&) override { return {}; }
@@ -69,7 +70,8 @@ TEST_P(ExitTest, TheExitButtonEndsTheProgramWhateverToolIsOn) {
 }
 
 TEST_P(ExitTest, ClosingTheWindowEndsTheProgram) {
-    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](Form1& f) { f.close(); }), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](Form1& f) { f.close(); }),
+                testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ToolCase{"StretchingAStraightLine",
                              [](Form1& f) {
                                  click(f.controls().Command5);
-                                 QTest::mousePress(f.controls().gamen->surface(), Qt::LeftButton, {},
-                                                   QPoint(100, 100));
+                                 QTest::mousePress(f.controls().gamen->surface(), Qt::LeftButton,
+                                                   {}, QPoint(100, 100));
                                  QTest::mouseMove(f.controls().gamen->surface(), QPoint(200, 150));
                              }},
                     ToolCase{"GridAndPanelShown",

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-
 #include <cstdio>
 
 #include "app/Fonts.h"

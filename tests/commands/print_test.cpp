@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -87,7 +86,8 @@ void drawStroke(Controls& c, int y) {
 
 TEST_F(PrintTest, AnEmptyAnswerChangesNothingAndPrintsNothing) {
     print(QString());
-    EXPECT_EQ(ui->prompts, QStringList{QStringLiteral("名前を入力してください。\r\r名前を入力しないと印刷できません。")});
+    EXPECT_EQ(ui->prompts, QStringList{QStringLiteral(
+                               "名前を入力してください。\r\r名前を入力しないと印刷できません。")});
     EXPECT_EQ(ui->titles, QStringList{QStringLiteral("印刷")});
     EXPECT_TRUE(c().Label7->text().isEmpty());
     EXPECT_FALSE(bitmap().hasBackground());
@@ -116,7 +116,8 @@ TEST_P(PrintNameTest, AnyNonEmptyAnswerPrintsAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrintNameTest,
-                         testing::Values("太郎", " ", "  山田 花子 ", "<b>x</b>", "<img src=\"a.png\">"));
+                         testing::Values("太郎", " ", "  山田 花子 ", "<b>x</b>",
+                                         "<img src=\"a.png\">"));
 
 // Markup in a name is shown as typed, not rendered: the dark pixels of the
 // label reach its last character, which rendered markup would have dropped.
@@ -138,7 +139,8 @@ TEST_P(MarkupNameTest, ShowsLiterally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MarkupNameTest,
-                         testing::Values("<b>x</b>", "<img src=\"a.png\">", "<font color=red>赤</font>"));
+                         testing::Values("<b>x</b>", "<img src=\"a.png\">",
+                                         "<font color=red>赤</font>"));
 
 TEST_F(PrintTest, TwoPrintsShowTheSecondName) {
     print(QStringLiteral("一郎"));
@@ -181,8 +183,9 @@ TEST_P(BackgroundTest, TheCanvasAtPrintTimeComesBackBehindLaterDrawing) {
     EXPECT_EQ(kept, sectorPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintedOrNot, BackgroundTest, testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Printed" : "NotPrinted"); });
+INSTANTIATE_TEST_SUITE_P(PrintedOrNot, BackgroundTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Printed" : "NotPrinted");
+});
 
 // ---- Without a printer
 
@@ -190,7 +193,8 @@ QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("FAILED: ") + program + " " + QString::fromLocal8Bit(p.readAllStandardError());
+        return QStringLiteral("FAILED: ") + program + " " +
+               QString::fromLocal8Bit(p.readAllStandardError());
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -223,13 +227,15 @@ TEST_F(PrintTest, TheChosenPdfIsOneLandscapePageWithTheWindowCentred) {
     ASSERT_TRUE(QFileInfo::exists(file));
 
     const QString info = run(QStringLiteral("pdfinfo"), {file});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))))
         << info.toStdString();
 
     // The window at its own aspect ratio, as large as fits, centred.
     const QString raster = dir.filePath(QStringLiteral("page"));
-    ASSERT_FALSE(run(QStringLiteral("pdftoppm"), {"-r", "72", "-singlefile", file, raster}).startsWith("FAILED"));
+    ASSERT_FALSE(run(QStringLiteral("pdftoppm"), {"-r", "72", "-singlefile", file, raster})
+                     .startsWith("FAILED"));
     const QImage page(raster + ".ppm");
     ASSERT_EQ(page.size(), QSize(842, 595));
     QRect content;
@@ -249,7 +255,8 @@ TEST_F(PrintTest, APdfThatCannotBeWrittenSaysSoAndOffersAgain) {
     ui->wantPdf = true;
     ui->files << dir.filePath(QStringLiteral("no such folder/page.pdf")) << good;
     print(QStringLiteral("太郎"));
-    EXPECT_EQ(ui->offers, (QStringList{PrintCommand::noPrinterMessage(), PrintCommand::pdfFailedMessage()}));
+    EXPECT_EQ(ui->offers,
+              (QStringList{PrintCommand::noPrinterMessage(), PrintCommand::pdfFailedMessage()}));
     EXPECT_EQ(ui->fileDialogs, 2);
     EXPECT_GT(QFileInfo(good).size(), 0);
 }
@@ -278,28 +285,36 @@ QString longName() {
 INSTANTIATE_TEST_SUITE_P(
     Names, PdfFileNameTest,
     testing::Values(
-        FileNameCase{"Japanese", QStringLiteral("山田太郎"), QStringLiteral("多角形と角_山田太郎.pdf")},
+        FileNameCase{"Japanese", QStringLiteral("山田太郎"),
+                     QStringLiteral("多角形と角_山田太郎.pdf")},
         FileNameCase{"Latin", QStringLiteral("Hanako"), QStringLiteral("多角形と角_Hanako.pdf")},
-        FileNameCase{"BlanksInside", QStringLiteral("  山田 \u3000 花子 "), QStringLiteral("多角形と角_山田 花子.pdf")},
+        FileNameCase{"BlanksInside", QStringLiteral("  山田 \u3000 花子 "),
+                     QStringLiteral("多角形と角_山田 花子.pdf")},
         FileNameCase{"OnlyBlanks", QStringLiteral(" \u3000 \t "), QStringLiteral("多角形と角.pdf")},
-        FileNameCase{"WayUpTheFolders", QStringLiteral("../../etc/x"), QStringLiteral("多角形と角_etc x.pdf")},
-        FileNameCase{"WindowsPath", QStringLiteral("..\\C:\\x"), QStringLiteral("多角形と角_C x.pdf")},
+        FileNameCase{"WayUpTheFolders", QStringLiteral("../../etc/x"),
+                     QStringLiteral("多角形と角_etc x.pdf")},
+        FileNameCase{"WindowsPath", QStringLiteral("..\\C:\\x"),
+                     QStringLiteral("多角形と角_C x.pdf")},
         FileNameCase{"Hidden", QStringLiteral(".hidden"), QStringLiteral("多角形と角_hidden.pdf")},
         FileNameCase{"OnlyDots", QStringLiteral("..."), QStringLiteral("多角形と角.pdf")},
         FileNameCase{"OnlySeparators", QStringLiteral("/\\/"), QStringLiteral("多角形と角.pdf")},
         FileNameCase{"TrailingDot", QStringLiteral("太郎."), QStringLiteral("多角形と角_太郎.pdf")},
-        FileNameCase{"RefusedByFat", QStringLiteral("a*b?c\"d<e>f|g:h"), QStringLiteral("多角形と角_a b c d e f g h.pdf")},
+        FileNameCase{"RefusedByFat", QStringLiteral("a*b?c\"d<e>f|g:h"),
+                     QStringLiteral("多角形と角_a b c d e f g h.pdf")},
         FileNameCase{"ControlCharacters",
                      QStringLiteral("a\rb\nc") + QChar(0) + QStringLiteral("d") + QChar(0x1B) +
                          QStringLiteral("[31m") + QChar(0x7F),
                      QStringLiteral("多角形と角_a b c d [31m.pdf")},
-        FileNameCase{"DirectionOverride", QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fdp.exe"),
+        FileNameCase{"DirectionOverride",
+                     QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fdp.exe"),
                      QStringLiteral("多角形と角_abcfdp.exe.pdf")},
         FileNameCase{"Emoji", QStringLiteral("花子😀"), QStringLiteral("多角形と角_花子😀.pdf")},
         FileNameCase{"TenThousandCharacters", longName(),
                      QStringLiteral("多角形と角_") + longName().left(40) + QStringLiteral(".pdf")},
-        FileNameCase{"LongNameWithBlanks", QStringLiteral("a").repeated(39) + QStringLiteral("    bbbb"),
-                     QStringLiteral("多角形と角_") + QStringLiteral("a").repeated(39) + QStringLiteral(" b.pdf")},
+        FileNameCase{"LongNameWithBlanks",
+                     QStringLiteral("a").repeated(39) + QStringLiteral("    bbbb"),
+                     QStringLiteral("多角形と角_") + QStringLiteral("a").repeated(39) +
+                         QStringLiteral(" b.pdf")},
         FileNameCase{"Empty", QString(), QStringLiteral("多角形と角.pdf")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -307,8 +322,8 @@ TEST_F(PrintTest, TheSaveDialogSuggestsTheLearnersName) {
     ui->wantPdf = true;
     print(QStringLiteral("山田太郎"));
     print(QStringLiteral("../花子"));
-    EXPECT_EQ(ui->suggestedFiles,
-              (QStringList{QStringLiteral("多角形と角_山田太郎.pdf"), QStringLiteral("多角形と角_花子.pdf")}));
+    EXPECT_EQ(ui->suggestedFiles, (QStringList{QStringLiteral("多角形と角_山田太郎.pdf"),
+                                               QStringLiteral("多角形と角_花子.pdf")}));
 }
 
 // ---- The name label, on screen and on the page
@@ -359,16 +374,21 @@ void expectNameLabel(const WindowPicture& picture, const QString& caption, const
         for (int x = box.left() + 1; x < box.right(); ++x) {
             const QRgb p = picture(x, y);
             switch (shadeOf(p)) {
-            case Shade::Green: ++green; break;
-            case Shade::Other: ++other; break;
-            case Shade::White: break;
-            case Shade::Dark:
-                ++dark;
-                darkLeft = std::min(darkLeft, x);
-                darkRight = std::max(darkRight, x);
-                darkTop = std::min(darkTop, y);
-                darkBottom = std::max(darkBottom, y);
-                break;
+                case Shade::Green:
+                    ++green;
+                    break;
+                case Shade::Other:
+                    ++other;
+                    break;
+                case Shade::White:
+                    break;
+                case Shade::Dark:
+                    ++dark;
+                    darkLeft = std::min(darkLeft, x);
+                    darkRight = std::max(darkRight, x);
+                    darkTop = std::min(darkTop, y);
+                    darkBottom = std::max(darkBottom, y);
+                    break;
             }
             darkest = std::min(darkest, qGray(p));
         }
@@ -385,8 +405,8 @@ void expectNameLabel(const WindowPicture& picture, const QString& caption, const
         around(box.left() - 3, y);
         around(box.right() + 3, y);
     }
-    EXPECT_EQ(green, 0) << "the stroke shows through the label's box " << box.x() << "," << box.y() << " "
-                        << box.width() << "x" << box.height();
+    EXPECT_EQ(green, 0) << "the stroke shows through the label's box " << box.x() << "," << box.y()
+                        << " " << box.width() << "x" << box.height();
     EXPECT_LT(other, box.width() * box.height() / 4) << "the box is not white and black";
     EXPECT_GT(dark, 40) << "no text in the label's box";
     EXPECT_LT(darkest, 60) << "the text is not black";
@@ -404,7 +424,8 @@ WindowPicture onScreen(Form1& f) {
 // The page of a PDF file, rasterised, as a picture of the window: the
 // window fills the content's box, at its own aspect ratio.
 WindowPicture onPage(const QString& pdf, const QString& raster) {
-    if (run(QStringLiteral("pdftoppm"), {"-r", "150", "-singlefile", pdf, raster}).startsWith("FAILED"))
+    if (run(QStringLiteral("pdftoppm"), {"-r", "150", "-singlefile", pdf, raster})
+            .startsWith("FAILED"))
         return {};
     const QImage page(raster + ".ppm");
     QRect content;
@@ -413,7 +434,8 @@ WindowPicture onPage(const QString& pdf, const QString& raster) {
             if (qGray(page.pixel(x, y)) < 250) content |= QRect(x, y, 1, 1);
     const double scale = content.width() / 917.0;
     return [page, content, scale](int x, int y) {
-        return page.pixel(int(content.left() + (x + 0.5) * scale), int(content.top() + (y + 0.5) * scale));
+        return page.pixel(int(content.left() + (x + 0.5) * scale),
+                          int(content.top() + (y + 0.5) * scale));
     };
 }
 
@@ -429,7 +451,8 @@ TEST_F(PrintTest, TheNameLabelIsLaidOutAsSpecified) {
     EXPECT_FALSE(l->font().bold());
     const QFontInfo face(l->font());
     // The Japanese face that stands in for the layout's on this system.
-    EXPECT_TRUE((QStringList{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}.contains(face.family())))
+    EXPECT_TRUE(
+        (QStringList{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}.contains(face.family())))
         << face.family().toStdString();
     EXPECT_EQ(face.pixelSize(), 16);
     EXPECT_TRUE(l->autoFillBackground());
@@ -446,7 +469,8 @@ TEST_F(PrintTest, TheNameLabelShowsOnScreenAndOnEachPage) {
     ASSERT_TRUE(dir.isValid());
     ui->wantPdf = true;
     ui->files << dir.filePath("first.pdf") << dir.filePath("second.pdf");
-    const QString first = QStringLiteral("名前：山田太郎山田太郎"), second = QStringLiteral("名前：一");
+    const QString first = QStringLiteral("名前：山田太郎山田太郎"),
+                  second = QStringLiteral("名前：一");
 
     print(QStringLiteral("山田太郎山田太郎"));
     ASSERT_EQ(c().Label7->text(), first);
@@ -465,7 +489,8 @@ TEST_F(PrintTest, TheNameLabelShowsOnScreenAndOnEachPage) {
 
 // The print-time picture comes back with every clearing, the worked
 // examples' too.
-class ClearingAfterAPrintTest : public PrintTest, public testing::WithParamInterface<const char*> {};
+class ClearingAfterAPrintTest : public PrintTest,
+                                public testing::WithParamInterface<const char*> {};
 
 TEST_P(ClearingAfterAPrintTest, ClearsToThePrintTimePicture) {
     const std::string how = GetParam();
@@ -544,7 +569,8 @@ TEST_P(NamePromptTest, TheInputDialogShowsTwoLinesAndStartsEmpty) {
                 k.ok ? d->accept() : d->reject();
             },
             seen);
-        const QString got = dialogs.askName(nullptr, PrintCommand::promptText(), QStringLiteral("印刷"));
+        const QString got =
+            dialogs.askName(nullptr, PrintCommand::promptText(), QStringLiteral("印刷"));
         ASSERT_TRUE(seen);
         EXPECT_EQ(got, QString::fromUtf8(k.answer));
         EXPECT_EQ(title, QStringLiteral("印刷"));

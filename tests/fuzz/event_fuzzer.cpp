@@ -54,7 +54,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -114,7 +113,9 @@ public:
         return answer != 0 && offers.size() == 1;
     }
     void inform(QWidget*, const QString& message) override { told << message; }
-    QString choosePdfFile(QWidget*, const QString&) override { return answer == 1 ? QString() : file; }
+    QString choosePdfFile(QWidget*, const QString&) override {
+        return answer == 1 ? QString() : file;
+    }
     QStringList told;
 };
 
@@ -131,24 +132,29 @@ const char* current = "";  // the action being checked, for the report
 QPointF lastPoint(400, 300);
 bool trace = false;  // EVENT_FUZZER_TRACE=1: each event and the state after it, on stderr
 
-Controls& c() { return form->controls(); }
-WindowState& s() { return form->state(); }
+Controls& c() {
+    return form->controls();
+}
+WindowState& s() {
+    return form->state();
+}
 
 [[noreturn]] void violated(const char* what) {
-    std::fprintf(stderr, "event_fuzzer: after event %llu (%s) of input %llu: %s\n", totals.events, current,
-                 totals.inputs, what);
+    std::fprintf(stderr, "event_fuzzer: after event %llu (%s) of input %llu: %s\n", totals.events,
+                 current, totals.inputs, what);
     std::fflush(stderr);
     __builtin_trap();
 }
 
-#define REQUIRE(cond)                     \
-    do {                                  \
-        if (!(cond)) violated(#cond);     \
+#define REQUIRE(cond)                 \
+    do {                              \
+        if (!(cond)) violated(#cond); \
     } while (0)
 
 // Half a million pixels after every event: kept free of sanitizer checks and
 // of libFuzzer's comparison tracing, which would make it the whole run.
-__attribute__((no_sanitize("address", "undefined", "coverage"))) bool holdsBlack(const paint::Bitmap& b) {
+__attribute__((no_sanitize("address", "undefined", "coverage"))) bool holdsBlack(
+    const paint::Bitmap& b) {
     const paint::Pixel* p = b.data();
     const std::size_t n = std::size_t(b.width()) * std::size_t(b.height());
     const paint::Pixel black = paint::paletteColor(paint::kBlack);
@@ -157,7 +163,9 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) bool holdsBlack
     return any;
 }
 
-bool isFlag(double v) { return v == 0 || v == 1; }
+bool isFlag(double v) {
+    return v == 0 || v == 1;
+}
 
 void checkInvariants() {
     const WindowState& st = s();
@@ -217,10 +225,12 @@ void event(const char* what, F&& act) {
     if (trace) {
         const WindowState& st = s();
         std::fprintf(stderr,
-                     "%-14s %5lld ms  pointer (%g, %g) A (%g, %g) D (%g, %g) memo %g line %g slot %g drag %d "
+                     "%-14s %5lld ms  pointer (%g, %g) A (%g, %g) D (%g, %g) memo %g line %g slot "
+                     "%g drag %d "
                      "grid %g panel %d\n",
-                     what, static_cast<long long>(ms), lastPoint.x(), lastPoint.y(), st.A.x, st.A.y, st.D.x,
-                     double(st.D.y), st.memoMode, st.lineMode, st.lineSlot, st.dragTarget, st.gridOn, st.angleShown);
+                     what, static_cast<long long>(ms), lastPoint.x(), lastPoint.y(), st.A.x, st.A.y,
+                     st.D.x, double(st.D.y), st.memoMode, st.lineMode, st.lineSlot, st.dragTarget,
+                     st.gridOn, st.angleShown);
     }
     if (ms > kEventLimitMs) violated("the event took more than a second");
     checkInvariants();
@@ -233,9 +243,9 @@ void sendMouse(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseBu
 }
 
 Qt::MouseButton buttonOf(std::uint8_t b) {
-    static constexpr Qt::MouseButton kButtons[8] = {Qt::NoButton,   Qt::LeftButton,    Qt::RightButton,
-                                                    Qt::MiddleButton, Qt::BackButton,  Qt::ForwardButton,
-                                                    Qt::LeftButton, Qt::RightButton};
+    static constexpr Qt::MouseButton kButtons[8] = {
+        Qt::NoButton,   Qt::LeftButton,    Qt::RightButton, Qt::MiddleButton,
+        Qt::BackButton, Qt::ForwardButton, Qt::LeftButton,  Qt::RightButton};
     return kButtons[b % 8];
 }
 
@@ -248,9 +258,13 @@ Qt::MouseButtons heldOf(std::uint8_t b) {
     return m;
 }
 
-QPointF fraction(std::uint8_t f) { return QPointF((f & 15) / 16.0, (f >> 4) / 16.0); }
+QPointF fraction(std::uint8_t f) {
+    return QPointF((f & 15) / 16.0, (f >> 4) / 16.0);
+}
 
-bool usable(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+bool usable(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
 
 double far(bool negative, std::uint8_t mantissa, std::uint8_t exponent) {
     const double v = (1 + mantissa / 16.0) * std::pow(10.0, exponent % 38);
@@ -258,61 +272,63 @@ double far(bool negative, std::uint8_t mantissa, std::uint8_t exponent) {
 }
 
 QPointF point(Reader& r) {
-    static constexpr double kEdges[] = {0,          -0.001,      -0.5,        -1,          0.999,
-                                        801,        801.999,     802,         625,         625.999,
-                                        626,        -1e6,        1e6,         16777216,    16777217,
+    static constexpr double kEdges[] = {0,          -0.001,        -0.5,         -1,       0.999,
+                                        801,        801.999,       802,          625,      625.999,
+                                        626,        -1e6,          1e6,          16777216, 16777217,
                                         2147483647, -2147483648.0, 2147483648.0, 1e9,      -1e9,
-                                        3.4e38,     -3.4e38,     1e-30,       50,          -50};
+                                        3.4e38,     -3.4e38,       1e-30,        50,       -50};
     constexpr int kEdgeCount = sizeof kEdges / sizeof kEdges[0];
     const WindowState& st = s();
     QPointF p;
     const int kind = r.u8() % 8;
     switch (kind) {
-    case 0:
-    case 1: {
-        const bool atA = kind == 0;
-        const double vx = atA ? st.A.x : st.D.x, vy = atA ? st.A.y : double(st.D.y);
-        const int dx = r.s8(), dy = r.s8();
-        const QPointF f = fraction(r.u8());
-        p = usable(vx, vy) ? QPointF(vx + dx, vy + dy) + f : QPointF(dx, dy) + f;
-        break;
-    }
-    case 2: {
-        const bool atB = r.u8() & 1;
-        const double vx = atB ? st.B.x : st.C.x, vy = atB ? st.B.y : st.C.y;
-        const int dx = r.s8(), dy = r.s8();
-        p = QPointF(vx + dx, vy + dy) + fraction(r.u8());
-        break;
-    }
-    case 3: {
-        const int x = r.u16() % 900 - 49, y = r.u16() % 720 - 47;
-        p = QPointF(x, y) + fraction(r.u8());
-        break;
-    }
-    case 4: {
-        static constexpr double kSteps[8] = {1, 1, 2, 5, 25, 100, 1000, 1e6};
-        const int dx = r.s8(), dy = r.s8();
-        const double step = kSteps[r.u8() % 8];
-        p = lastPoint + QPointF(dx * step, dy * step);
-        break;
-    }
-    case 5: {
-        const std::uint8_t signs = r.u8();
-        const std::uint8_t mx = r.u8(), ex = r.u8(), my = r.u8(), ey = r.u8();
-        p = QPointF(far(signs & 1, mx, ex), far(signs & 2, my, ey));
-        break;
-    }
-    case 6: {
-        auto bounded = [](float v) { return std::isfinite(v) ? double(v) : (v < 0 ? -FLT_MAX : FLT_MAX); };
-        const double x = bounded(r.f32());
-        p = QPointF(x, bounded(r.f32()));
-        break;
-    }
-    default: {
-        const double x = kEdges[r.u8() % kEdgeCount];
-        p = QPointF(x, kEdges[r.u8() % kEdgeCount]);
-        break;
-    }
+        case 0:
+        case 1: {
+            const bool atA = kind == 0;
+            const double vx = atA ? st.A.x : st.D.x, vy = atA ? st.A.y : double(st.D.y);
+            const int dx = r.s8(), dy = r.s8();
+            const QPointF f = fraction(r.u8());
+            p = usable(vx, vy) ? QPointF(vx + dx, vy + dy) + f : QPointF(dx, dy) + f;
+            break;
+        }
+        case 2: {
+            const bool atB = r.u8() & 1;
+            const double vx = atB ? st.B.x : st.C.x, vy = atB ? st.B.y : st.C.y;
+            const int dx = r.s8(), dy = r.s8();
+            p = QPointF(vx + dx, vy + dy) + fraction(r.u8());
+            break;
+        }
+        case 3: {
+            const int x = r.u16() % 900 - 49, y = r.u16() % 720 - 47;
+            p = QPointF(x, y) + fraction(r.u8());
+            break;
+        }
+        case 4: {
+            static constexpr double kSteps[8] = {1, 1, 2, 5, 25, 100, 1000, 1e6};
+            const int dx = r.s8(), dy = r.s8();
+            const double step = kSteps[r.u8() % 8];
+            p = lastPoint + QPointF(dx * step, dy * step);
+            break;
+        }
+        case 5: {
+            const std::uint8_t signs = r.u8();
+            const std::uint8_t mx = r.u8(), ex = r.u8(), my = r.u8(), ey = r.u8();
+            p = QPointF(far(signs & 1, mx, ex), far(signs & 2, my, ey));
+            break;
+        }
+        case 6: {
+            auto bounded = [](float v) {
+                return std::isfinite(v) ? double(v) : (v < 0 ? -FLT_MAX : FLT_MAX);
+            };
+            const double x = bounded(r.f32());
+            p = QPointF(x, bounded(r.f32()));
+            break;
+        }
+        default: {
+            const double x = kEdges[r.u8() % kEdgeCount];
+            p = QPointF(x, kEdges[r.u8() % kEdgeCount]);
+            break;
+        }
     }
     lastPoint = p;
     return p;
@@ -390,12 +406,15 @@ void mouseEvent(std::uint8_t op, Reader& r) {
     } else if (op == 9) {
         const int n = r.u8() % 16 + 1;
         const QPointF from = point(r), to = point(r);
-        event("stroke press", [&] { sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton); });
+        event("stroke press",
+              [&] { sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton); });
         for (int i = 1; i <= n; ++i) {
             const QPointF p = from + (to - from) * (double(i) / n);
-            event("stroke move", [&] { sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); });
+            event("stroke move",
+                  [&] { sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); });
         }
-        event("stroke release", [&] { sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton); });
+        event("stroke release",
+              [&] { sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton); });
     } else {
         const QPointF p = point(r);
         event("hover", [&] { sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); });
@@ -427,9 +446,11 @@ void startOver() {
 }
 
 void report() {
-    std::fprintf(stderr, "event_fuzzer: %llu inputs, %llu events (%llu prints) without a finding; slowest event %lld ms (%s)\n",
-                 totals.inputs, totals.events, totals.prints, static_cast<long long>(totals.slowestMs),
-                 totals.slowest);
+    std::fprintf(stderr,
+                 "event_fuzzer: %llu inputs, %llu events (%llu prints) without a finding; slowest "
+                 "event %lld ms (%s)\n",
+                 totals.inputs, totals.events, totals.prints,
+                 static_cast<long long>(totals.slowestMs), totals.slowest);
 }
 
 }  // namespace
@@ -437,8 +458,12 @@ void report() {
 // Fontconfig keeps some of the patterns it builds when Qt first asks for a
 // fallback face (a character no face has yet); not ours to fix, and not
 // growing with the input.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     test_support::offscreenWithoutPrinter();

@@ -1,8 +1,8 @@
-#include "geometry/Wedge.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "geometry/Wedge.h"
 
 using geometry::CalcAngles;
 using geometry::Wedge;
@@ -42,25 +42,24 @@ TEST_P(CalcAnglesCases, ShowsWholeDegrees) {
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, CalcAnglesCases,
-    testing::Values(
-        Case{"initial", 600, 150, 550, 350, " 41| 35| 56| 132|"},
-        Case{"example1", 598, 155, 563, 351, " 45| 35| 60| 140|"},
-        // 150 only because pi is 3.14; the true pi would give 149.
-        Case{"example2_pi_is_3_14", 564, 117, 563, 351, " 50| 40| 60| 150|"},
-        Case{"example3", 566, 234, 541, 368, " 50| 30| 50| 130|"},
-        Case{"example4_D_outside_triangle", 325, 114, 592, 339, " 80| 60| 70| 210|"},
-        Case{"A_straight_above_B", 100, 150, 550, 350, " 66| 90| 56| 212|"},
-        Case{"A_straight_above_D", 550, 150, 550, 350, " 52| 38| 56| 146|"},
-        Case{"D_straight_above_C", 600, 150, 650, 350, " 69| 35| 90| 194|"},
-        Case{"D_level_left_of_A_turns_ccw", 600, 150, 500, 150, " 325| 35| 67| 67|"},
-        Case{"A_below_base_B_is_reflex", 400, 560, 550, 350, " 246| 349| 56| 291|"},
-        Case{"D_right_of_C", 600, 150, 700, 300, " 89| 35| 104| 228|"},
-        Case{"D_on_side_AB_zero_at_A", 600, 150, 350, 325, " 0| 35| 30| 65|"},
-        Case{"zero_difference_at_D_is_360", 650, 400, 650, 300, " 260| 10| 90| 360|"},
-        Case{"flat_figure", 600, 500, 550, 500, " 0| 0| 0| 360|"},
-        Case{"rounded_each_on_its_own", 560, 127, 550, 350, " 48| 39| 56| 144|"},
-        // dirDC is narrowed to single precision and lands just below dirDA.
-        Case{"single_precision_dirDC_shows_0", 590, 80, 580, 10, " 237| 41| 82| 0|"}),
+    testing::Values(Case{"initial", 600, 150, 550, 350, " 41| 35| 56| 132|"},
+                    Case{"example1", 598, 155, 563, 351, " 45| 35| 60| 140|"},
+                    // 150 only because pi is 3.14; the true pi would give 149.
+                    Case{"example2_pi_is_3_14", 564, 117, 563, 351, " 50| 40| 60| 150|"},
+                    Case{"example3", 566, 234, 541, 368, " 50| 30| 50| 130|"},
+                    Case{"example4_D_outside_triangle", 325, 114, 592, 339, " 80| 60| 70| 210|"},
+                    Case{"A_straight_above_B", 100, 150, 550, 350, " 66| 90| 56| 212|"},
+                    Case{"A_straight_above_D", 550, 150, 550, 350, " 52| 38| 56| 146|"},
+                    Case{"D_straight_above_C", 600, 150, 650, 350, " 69| 35| 90| 194|"},
+                    Case{"D_level_left_of_A_turns_ccw", 600, 150, 500, 150, " 325| 35| 67| 67|"},
+                    Case{"A_below_base_B_is_reflex", 400, 560, 550, 350, " 246| 349| 56| 291|"},
+                    Case{"D_right_of_C", 600, 150, 700, 300, " 89| 35| 104| 228|"},
+                    Case{"D_on_side_AB_zero_at_A", 600, 150, 350, 325, " 0| 35| 30| 65|"},
+                    Case{"zero_difference_at_D_is_360", 650, 400, 650, 300, " 260| 10| 90| 360|"},
+                    Case{"flat_figure", 600, 500, 550, 500, " 0| 0| 0| 360|"},
+                    Case{"rounded_each_on_its_own", 560, 127, 550, 350, " 48| 39| 56| 144|"},
+                    // dirDC is narrowed to single precision and lands just below dirDA.
+                    Case{"single_precision_dirDC_shows_0", 590, 80, 580, 10, " 237| 41| 82| 0|"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CalcAngles, InitialFigureFieldsMatchWorkedExample) {

@@ -17,9 +17,9 @@ namespace {
 
 using paint::Bitmap;
 using paint::FillStyle;
+using paint::paletteColor;
 using paint::Pixel;
 using paint::Rect;
-using paint::paletteColor;
 
 const Pixel kWhitePx = 0xFFFFFFFFu;
 const Pixel kBlackPx = 0xFF000000u;
@@ -67,7 +67,10 @@ void referenceLine(double fx1, double fy1, double fx2, double fy2,
     const long long steps = a2 - a1, rise = std::llabs(b2 - b1), dir = b2 >= b1 ? 1 : -1;
     long long b = b1, err = 0;
     for (long long a = a1; a <= a2; ++a) {
-        if (xMajor) put(a, b); else put(b, a);
+        if (xMajor)
+            put(a, b);
+        else
+            put(b, a);
         err += 2 * rise;
         if (err >= steps && steps > 0) {
             b += dir;
@@ -97,8 +100,9 @@ void referenceCircle(double fcx, double fcy, long long r,
     }
 }
 
-std::vector<bool> windowOf(int w, int h,
-                           const std::function<void(const std::function<void(long long, long long)>&)>& draw) {
+std::vector<bool> windowOf(
+    int w, int h,
+    const std::function<void(const std::function<void(long long, long long)>&)>& draw) {
     std::vector<bool> m(std::size_t(w) * std::size_t(h), false);
     draw([&](long long x, long long y) {
         if (x >= 0 && y >= 0 && x < w && y < h) m[std::size_t(y * w + x)] = true;
@@ -131,7 +135,8 @@ void expectCapsule(const Bitmap& b, double x1, double y1, double x2, double y2, 
                                                   roundPx(x2) + s, roundPx(y2) + s);
             const bool set = b.pixel(x, y) == c;
             if ((d < r - 1e-6L && !set) || (d > r + 1e-6L && set)) {
-                if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " distance " << double(d);
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " distance " << double(d);
             }
         }
     }
@@ -171,10 +176,14 @@ void box(Bitmap& b, int x0, int y0, int x1, int y1, int colour) {
 // ---------------------------------------------------------------- palette
 
 TEST(BitmapPalette, ClassicColours) {
-    struct Case { int index; unsigned r, g, b; };
+    struct Case {
+        int index;
+        unsigned r, g, b;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0}, {9, 0, 0, 255}, {10, 0, 255, 0}, {12, 255, 0, 0}, {15, 255, 255, 255},
-        {1, 0, 0, 128}, {7, 192, 192, 192}, {8, 128, 128, 128}, {14, 255, 255, 0},
+        {0, 0, 0, 0},       {9, 0, 0, 255},      {10, 0, 255, 0},
+        {12, 255, 0, 0},    {15, 255, 255, 255}, {1, 0, 0, 128},
+        {7, 192, 192, 192}, {8, 128, 128, 128},  {14, 255, 255, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -187,7 +196,8 @@ TEST(BitmapPalette, ClassicColours) {
 TEST(BitmapPalette, OutOfRangeIndexGivesAPaletteColour) {
     std::vector<Pixel> palette;
     for (int i = 0; i < 16; ++i) palette.push_back(paletteColor(i));
-    for (int i : {16, 17, 255, -1, -16, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    for (int i :
+         {16, 17, 255, -1, -16, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         SCOPED_TRACE(i);
         EXPECT_NE(std::find(palette.begin(), palette.end(), paletteColor(i)), palette.end());
     }
@@ -218,7 +228,9 @@ struct LineCase {
     bool visible;  // touches the 40x30 test bitmap
 };
 
-std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LineCase& c) {
+    return os << c.name;
+}
 
 class BitmapLineErase : public ::testing::TestWithParam<LineCase> {};
 
@@ -280,12 +292,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, BitmapLineErase, ::testing::ValuesIn(kEraseCases
 // whole line walked step by step.
 TEST(BitmapThinLine, ClippedMatchesReferenceBresenham) {
     const int W = 23, H = 17;
-    struct L { double x1, y1, x2, y2; };
+    struct L {
+        double x1, y1, x2, y2;
+    };
     std::vector<L> lines = {
-        {0, 0, 22, 16}, {22, 0, 0, 16}, {-1, -1, 23, 17}, {-1, 0, -1, 16},
-        {0, -1, 22, -1}, {22, 0, 22, 16}, {-5, 8, 27, 9}, {11, -40, 12, 60},
-        {-1e6, -1e6 + 3, 1e6, 1e6 - 5}, {-1e6, 8, 1e6, 9}, {3, -1e6, 4, 1e6},
-        {-7e5, 1e5, 11, 8}, {0.5, 0.5, 21.5, 15.5}, {-0.5, -0.5, 22.5, 16.5},
+        {0, 0, 22, 16},         {22, 0, 0, 16},           {-1, -1, 23, 17},
+        {-1, 0, -1, 16},        {0, -1, 22, -1},          {22, 0, 22, 16},
+        {-5, 8, 27, 9},         {11, -40, 12, 60},        {-1e6, -1e6 + 3, 1e6, 1e6 - 5},
+        {-1e6, 8, 1e6, 9},      {3, -1e6, 4, 1e6},        {-7e5, 1e5, 11, 8},
+        {0.5, 0.5, 21.5, 15.5}, {-0.5, -0.5, 22.5, 16.5},
     };
     std::mt19937 rng(12345);
     std::uniform_real_distribution<double> near(-60.0, 80.0);
@@ -294,22 +309,26 @@ TEST(BitmapThinLine, ClippedMatchesReferenceBresenham) {
         if (i % 2)
             lines.push_back({near(rng), near(rng), near(rng), near(rng)});
         else
-            lines.push_back({double(grid(rng)), double(grid(rng)), double(grid(rng)), double(grid(rng))});
+            lines.push_back(
+                {double(grid(rng)), double(grid(rng)), double(grid(rng)), double(grid(rng))});
     }
     for (const L& l : lines) {
         SCOPED_TRACE(::testing::Message() << l.x1 << "," << l.y1 << " -> " << l.x2 << "," << l.y2);
         Bitmap b(W, H);
         b.line(l.x1, l.y1, l.x2, l.y2, paint::kBlack);
-        const auto expected = windowOf(W, H, [&](const auto& put) { referenceLine(l.x1, l.y1, l.x2, l.y2, put); });
+        const auto expected =
+            windowOf(W, H, [&](const auto& put) { referenceLine(l.x1, l.y1, l.x2, l.y2, put); });
         ASSERT_EQ(maskOf(b, kBlackPx), expected);
     }
 }
 
 TEST(BitmapThinLine, EightConnectedWithBothEnds) {
-    struct L { int x1, y1, x2, y2; };
+    struct L {
+        int x1, y1, x2, y2;
+    };
     const L lines[] = {
-        {1, 1, 18, 5}, {2, 18, 6, 0}, {0, 0, 19, 19}, {19, 3, 0, 4},
-        {10, 10, 10, 10}, {4, 15, 15, 15}, {7, 0, 7, 19}, {0, 19, 13, 2},
+        {1, 1, 18, 5},    {2, 18, 6, 0},   {0, 0, 19, 19}, {19, 3, 0, 4},
+        {10, 10, 10, 10}, {4, 15, 15, 15}, {7, 0, 7, 19},  {0, 19, 13, 2},
     };
     for (const L& l : lines) {
         SCOPED_TRACE(::testing::Message() << l.x1 << "," << l.y1 << " -> " << l.x2 << "," << l.y2);
@@ -407,10 +426,12 @@ struct Direction {
     int dx, dy;
 };
 const Direction kDirections[] = {
-    {"level", 1, 0},        {"upright", 0, 1}, {"diagonal", 1, 1},
+    {"level", 1, 0},         {"upright", 0, 1}, {"diagonal", 1, 1},
     {"antidiagonal", 1, -1}, {"shallow", 3, 1}, {"steep", 1, -3},
 };
-std::ostream& operator<<(std::ostream& os, const Direction& d) { return os << d.name; }
+std::ostream& operator<<(std::ostream& os, const Direction& d) {
+    return os << d.name;
+}
 
 class BitmapPenBand : public ::testing::TestWithParam<std::tuple<int, Direction>> {};
 
@@ -428,7 +449,8 @@ TEST_P(BitmapPenBand, StrokeIsItsWidthAcross) {
         SCOPED_TRACE(testing::Message() << "cut " << t);
         int n = 0, first = size, last = -1;
         for (int m = 0; m < size; ++m) {
-            const bool set = byColumns ? b.pixel(cx + t, m) == kBlackPx : b.pixel(m, cy + t) == kBlackPx;
+            const bool set =
+                byColumns ? b.pixel(cx + t, m) == kBlackPx : b.pixel(m, cy + t) == kBlackPx;
             if (!set) continue;
             ++n;
             first = std::min(first, m);
@@ -446,12 +468,13 @@ TEST_P(BitmapPenBand, StrokeIsItsWidthAcross) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pens, BitmapPenBand,
-    ::testing::Combine(::testing::Values(3, 6, 15, 25), ::testing::ValuesIn(kDirections)),
-    [](const auto& info) {
-        return "w" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pens, BitmapPenBand,
+                         ::testing::Combine(::testing::Values(3, 6, 15, 25),
+                                            ::testing::ValuesIn(kDirections)),
+                         [](const auto& info) {
+                             return "w" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 struct WideCase {
     const char* name;
@@ -459,7 +482,9 @@ struct WideCase {
     int width;
 };
 
-std::ostream& operator<<(std::ostream& os, const WideCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const WideCase& c) {
+    return os << c.name;
+}
 
 class BitmapWideShape : public ::testing::TestWithParam<WideCase> {};
 
@@ -517,18 +542,34 @@ TEST(BitmapWideLine, HugeEndPointsOnFullSurface) {
 
 TEST(BitmapCircle, MatchesMidpointReferenceWhenClipped) {
     const int W = 40, H = 30;
-    struct C { double cx, cy; int r; };
+    struct C {
+        double cx, cy;
+        int r;
+    };
     const C circles[] = {
-        {20, 15, 30}, {20, 15, 10}, {0, 0, 30}, {39, 29, 7}, {-5, 15, 12},
-        {20, -30, 30}, {20.5, 14.5, 9}, {10.4, 7.6, 3}, {5, 5, 0}, {5, 5, 1},
-        {5, 5, 2}, {60, 15, 25}, {20, 1000015, 1000000}, {-700000, 15, 700020},
-        {20, 15, 1000}, {-31, 15, 30},
+        {20, 15, 30},
+        {20, 15, 10},
+        {0, 0, 30},
+        {39, 29, 7},
+        {-5, 15, 12},
+        {20, -30, 30},
+        {20.5, 14.5, 9},
+        {10.4, 7.6, 3},
+        {5, 5, 0},
+        {5, 5, 1},
+        {5, 5, 2},
+        {60, 15, 25},
+        {20, 1000015, 1000000},
+        {-700000, 15, 700020},
+        {20, 15, 1000},
+        {-31, 15, 30},
     };
     for (const C& c : circles) {
         SCOPED_TRACE(::testing::Message() << c.cx << "," << c.cy << " r" << c.r);
         Bitmap b(W, H);
         b.circle(c.cx, c.cy, c.r, paint::kBlack);
-        const auto expected = windowOf(W, H, [&](const auto& put) { referenceCircle(c.cx, c.cy, c.r, put); });
+        const auto expected =
+            windowOf(W, H, [&](const auto& put) { referenceCircle(c.cx, c.cy, c.r, put); });
         ASSERT_EQ(maskOf(b, kBlackPx), expected);
     }
 }
@@ -616,7 +657,10 @@ TEST_F(BitmapFloodFill, FillsClosedBoxAndStopsAtBorder) {
             const bool border = ((x == 5 || x == 14) && y >= 5 && y <= 14) ||
                                 ((y == 5 || y == 14) && x >= 5 && x <= 14);
             const bool inside = x > 5 && x < 14 && y > 5 && y < 14;
-            ASSERT_EQ(b.pixel(x, y), border ? kBlackPx : inside ? kRedPx : kWhitePx) << x << "," << y;
+            ASSERT_EQ(b.pixel(x, y), border   ? kBlackPx
+                                     : inside ? kRedPx
+                                              : kWhitePx)
+                << x << "," << y;
         }
 }
 
@@ -657,10 +701,14 @@ TEST_F(BitmapFloodFill, DoesNotSlipThroughDiagonalBorder) {
 }
 
 TEST_F(BitmapFloodFill, FillsNothingWhenItMayNot) {
-    struct Case { const char* name; int x, y; bool solid; };
+    struct Case {
+        const char* name;
+        int x, y;
+        bool solid;
+    };
     const Case cases[] = {
-        {"seed_on_border", 5, 9, true}, {"seed_left_of_bitmap", -1, 9, true},
-        {"seed_right_of_bitmap", 20, 9, true}, {"seed_below_bitmap", 9, 20, true},
+        {"seed_on_border", 5, 9, true},           {"seed_left_of_bitmap", -1, 9, true},
+        {"seed_right_of_bitmap", 20, 9, true},    {"seed_below_bitmap", 9, 20, true},
         {"seed_far_away", -100000, 100000, true}, {"transparent_style", 10, 10, false},
     };
     box(b, 5, 5, 14, 14, paint::kBlack);
@@ -677,7 +725,7 @@ TEST_F(BitmapFloodFill, FillsNothingWhenItMayNot) {
 
 TEST_F(BitmapFloodFill, PassesThroughPixelsAlreadyOfFillColour) {
     box(b, 5, 5, 14, 14, paint::kBlack);
-    b.line(9, 6, 9, 13, paint::kRed);   // a wall of fill colour, not border
+    b.line(9, 6, 9, 13, paint::kRed);  // a wall of fill colour, not border
     b.line(6, 7, 8, 7, paint::kRed);
     b.floodFill(7, 10, paint::kBlack);
     for (int y = 6; y <= 13; ++y)
@@ -710,8 +758,10 @@ TEST(BitmapFloodFillLarge, WholeSurfaceAndSerpentine) {
     s.setFillColor(paint::kRed);
     int walls = 0;
     for (int x = 1; x < 802; x += 2) {
-        if ((x / 2) % 2) s.line(x, 1, x, 625, paint::kBlack);
-        else s.line(x, 0, x, 624, paint::kBlack);
+        if ((x / 2) % 2)
+            s.line(x, 1, x, 625, paint::kBlack);
+        else
+            s.line(x, 0, x, 624, paint::kBlack);
         walls += 625;
     }
     s.floodFill(0, 0, paint::kBlack);
@@ -752,19 +802,30 @@ struct Op {
     void (*apply)(Bitmap&);
 };
 
-std::ostream& operator<<(std::ostream& os, const Op& o) { return os << o.name; }
+std::ostream& operator<<(std::ostream& os, const Op& o) {
+    return os << o.name;
+}
 
 const Op kOps[] = {
     {"thin_line", [](Bitmap& b) { b.line(-5, 3, 70, 44, paint::kBlack); }},
     {"thin_line_edge", [](Bitmap& b) { b.line(0, 49, 63, 49, paint::kBlue); }},
-    {"wide_line", [](Bitmap& b) { b.setDrawWidth(15); b.line(10, 40, 50, 5, paint::kRed); }},
-    {"wide_line_off_corner", [](Bitmap& b) { b.setDrawWidth(25); b.line(-8, -8, -100, 30, paint::kBlack); }},
+    {"wide_line",
+     [](Bitmap& b) {
+         b.setDrawWidth(15);
+         b.line(10, 40, 50, 5, paint::kRed);
+     }},
+    {"wide_line_off_corner",
+     [](Bitmap& b) {
+         b.setDrawWidth(25);
+         b.line(-8, -8, -100, 30, paint::kBlack);
+     }},
     {"circle", [](Bitmap& b) { b.circle(60, 45, 30, paint::kGreen); }},
-    {"fill", [](Bitmap& b) {
-        b.setFillStyle(FillStyle::Solid);
-        b.setFillColor(paint::kBlue);
-        b.floodFill(2, 2, paint::kBlack);
-    }},
+    {"fill",
+     [](Bitmap& b) {
+         b.setFillStyle(FillStyle::Solid);
+         b.setFillColor(paint::kBlue);
+         b.floodFill(2, 2, paint::kBlack);
+     }},
     {"dot", [](Bitmap& b) { b.circle(5, 47, 0, paint::kRed); }},
     {"white_on_white", [](Bitmap& b) { b.line(3, 3, 30, 3, paint::kWhite); }},
 };

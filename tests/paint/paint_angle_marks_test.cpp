@@ -1,13 +1,13 @@
-#include "paint/PaintAngleMarks.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <ostream>
-#include <vector>
 #include <string>
+#include <vector>
+
+#include "paint/PaintAngleMarks.h"
 
 using geometry::Wedge;
 using paint::Bitmap;
@@ -159,7 +159,9 @@ struct WholeDisc {
     const char* shown;
 };
 
-std::ostream& operator<<(std::ostream& os, const WholeDisc& f) { return os << f.name; }
+std::ostream& operator<<(std::ostream& os, const WholeDisc& f) {
+    return os << f.name;
+}
 
 class WholeDiscFill : public testing::TestWithParam<WholeDisc> {};
 
@@ -197,11 +199,13 @@ struct PiSeed {
     const char* name;
     double ax, ay, dx;
     float dy;
-    bool atA;        // else at D
-    int x, y;        // the seed with pi taken as 3.14
+    bool atA;  // else at D
+    int x, y;  // the seed with pi taken as 3.14
 };
 
-std::ostream& operator<<(std::ostream& os, const PiSeed& f) { return os << f.name; }
+std::ostream& operator<<(std::ostream& os, const PiSeed& f) {
+    return os << f.name;
+}
 
 class SeedPinsPi : public testing::TestWithParam<PiSeed> {};
 
@@ -225,14 +229,14 @@ TEST_P(SeedPinsPi, SeedUsesThreePointOneFour) {
     EXPECT_TRUE(truePiX != f.x || truePiY != f.y) << "the true pi gives the same pixel";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, SeedPinsPi,
-    testing::Values(PiSeed{"A_x_differs", 560, 125, 550, 350, true, 555, 134},
-                    PiSeed{"A_y_differs", 567, 198, 550, 350, true, 562, 206},
-                    PiSeed{"D_y_differs", 600, 150, 510, 345, false, 520, 344},
-                    PiSeed{"D_x_differs", 400, 100, 577, 381, false, 586, 376},
-                    PiSeed{"D_x_differs_reflex_at_A", 660, 245, 529, 300, false, 538, 303}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Figures, SeedPinsPi,
+                         testing::Values(PiSeed{"A_x_differs", 560, 125, 550, 350, true, 555, 134},
+                                         PiSeed{"A_y_differs", 567, 198, 550, 350, true, 562, 206},
+                                         PiSeed{"D_y_differs", 600, 150, 510, 345, false, 520, 344},
+                                         PiSeed{"D_x_differs", 400, 100, 577, 381, false, 586, 376},
+                                         PiSeed{"D_x_differs_reflex_at_A", 660, 245, 529, 300,
+                                                false, 538, 303}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaintAngleMarks, PaintsOverEarlierContentButLeavesWhiteRings) {
     Bitmap b(kW, kH);
@@ -256,7 +260,9 @@ TEST(PaintAngleMarks, PaintsOverEarlierContentButLeavesWhiteRings) {
 
 namespace literal {
 
-int toPixel(double v) { return int(std::nearbyint(std::clamp(v, -1e9, 1e9))); }
+int toPixel(double v) {
+    return int(std::nearbyint(std::clamp(v, -1e9, 1e9)));
+}
 
 void fill(Bitmap& g, int x, int y) {
     g.setFillStyle(paint::FillStyle::Solid);
@@ -286,10 +292,12 @@ void paint(Bitmap& g, const Wedge& w) {
         fill(g, s.x, s.y);
     });
     vertex(B.x, B.y, A.x, A.y, B.x, B.y, B.x, B.y, C.x, C.y, [&] {
-        if (geometry::captionValue(w.angleCaptions[1]) > 1) fill(g, toPixel(B.x + 28), toPixel(B.y - 1));
+        if (geometry::captionValue(w.angleCaptions[1]) > 1)
+            fill(g, toPixel(B.x + 28), toPixel(B.y - 1));
     });
     vertex(C.x, C.y, B.x, B.y, C.x, C.y, C.x, C.y, Dx, Dy, [&] {
-        if (geometry::captionValue(w.angleCaptions[2]) > 1) fill(g, toPixel(C.x - 28), toPixel(C.y - 1));
+        if (geometry::captionValue(w.angleCaptions[2]) > 1)
+            fill(g, toPixel(C.x - 28), toPixel(C.y - 1));
     });
     vertex(Dx, Dy, C.x, C.y, Dx, Dy, Dx, Dy, A.x, A.y, [&] {
         g.setFillColor(kRed);
@@ -321,15 +329,16 @@ TEST(PaintAngleMarks, IsPixelForPixelTheLiteralStepList) {
         float dy;
     };
     std::vector<Shape> shapes = {
-        {600, 150, 550, 350}, {598, 155, 563, 351}, {564, 117, 563, 351}, {566, 234, 541, 368},
-        {325, 114, 592, 339}, {600, 150, 350, 325},  // zero angle at A
-        {650, 400, 650, 300},                          // zero angle at D
-        {400, 560, 550, 350},                          // A below the base
-        {120, 490, 110, 505},                          // A and D inside B's disc
-        {640, 480, 655, 490},                          // short sides at C
-        {600, 500, 550, 500},                          // flat
-        {-3000, -2000, 9000, 7000.5f},                 // far off the surface
-        {700, 300, 660, 120},                          // D right of C, reflex at A
+        {600, 150, 550, 350},          {598, 155, 563, 351},
+        {564, 117, 563, 351},          {566, 234, 541, 368},
+        {325, 114, 592, 339},          {600, 150, 350, 325},  // zero angle at A
+        {650, 400, 650, 300},                                 // zero angle at D
+        {400, 560, 550, 350},                                 // A below the base
+        {120, 490, 110, 505},                                 // A and D inside B's disc
+        {640, 480, 655, 490},                                 // short sides at C
+        {600, 500, 550, 500},                                 // flat
+        {-3000, -2000, 9000, 7000.5f},                        // far off the surface
+        {700, 300, 660, 120},                                 // D right of C, reflex at A
     };
     unsigned seed = 7;
     for (int i = 0; i < 150; ++i) {
@@ -340,8 +349,8 @@ TEST(PaintAngleMarks, IsPixelForPixelTheLiteralStepList) {
     }
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const Shape& sh = shapes[i];
-        SCOPED_TRACE(testing::Message() << "A(" << sh.ax << "," << sh.ay << ") D(" << sh.dx << ","
-                                        << sh.dy << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "A(" << sh.ax << "," << sh.ay << ") D(" << sh.dx << "," << sh.dy << ")");
         const Wedge w = figure(sh.ax, sh.ay, sh.dx, sh.dy);
         Bitmap fast(kW, kH), slow(kW, kH);
         for (Bitmap* b : {&fast, &slow}) {

@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <ostream>
 
 #include "pointer_fixture.h"
@@ -24,7 +23,9 @@ struct Case {
     SwitchOff by;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GestureEnd : public PointerTest, public testing::WithParamInterface<Case> {
 protected:
@@ -40,13 +41,19 @@ protected:
 
     void switchOff(const Case& k) {
         switch (k.by) {
-        case SwitchOff::OwnButton: space(ownButton(k.gesture)); break;
-        case SwitchOff::OtherTool: space(otherButton(k.gesture)); break;
-        case SwitchOff::Example:
-            c().Check2->click();  // the examples show with the panel
-            space(c().Option3[2]);
-            break;
-        case SwitchOff::Reset: space(c().Command1); break;
+            case SwitchOff::OwnButton:
+                space(ownButton(k.gesture));
+                break;
+            case SwitchOff::OtherTool:
+                space(otherButton(k.gesture));
+                break;
+            case SwitchOff::Example:
+                c().Check2->click();  // the examples show with the panel
+                space(c().Option3[2]);
+                break;
+            case SwitchOff::Reset:
+                space(c().Command1);
+                break;
         }
     }
     // The tool back on, from wherever the switch-off left things.
@@ -81,12 +88,15 @@ TEST_P(GestureEnd, SwitchingTheToolOffEndsItsGesture) {
     const paint::Bitmap before = bitmap();
     const WindowState was = s();
     QLineF lines[5];
-    for (int i = 0; i < 5; ++i) lines[i] = {c().Line4[i]->x1(), c().Line4[i]->y1(), c().Line4[i]->x2(), c().Line4[i]->y2()};
+    for (int i = 0; i < 5; ++i)
+        lines[i] = {c().Line4[i]->x1(), c().Line4[i]->y1(), c().Line4[i]->x2(), c().Line4[i]->y2()};
     for (const QPoint p : {QPoint(300, 300), QPoint(350, 320), QPoint(420, 360)}) hover(p);
 
     EXPECT_EQ(differingPixels(before, bitmap()), 0) << "the hover drew";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(QLineF(c().Line4[i]->x1(), c().Line4[i]->y1(), c().Line4[i]->x2(), c().Line4[i]->y2()), lines[i])
+        EXPECT_EQ(
+            QLineF(c().Line4[i]->x1(), c().Line4[i]->y1(), c().Line4[i]->x2(), c().Line4[i]->y2()),
+            lines[i])
             << "line " << i + 1 << " followed the hover";
     EXPECT_EQ(s().A.x, was.A.x);
     EXPECT_EQ(s().A.y, was.A.y);

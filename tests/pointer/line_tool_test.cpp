@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include "pointer_fixture.h"
@@ -11,7 +10,9 @@
 namespace pointer_test {
 namespace {
 
-QColor qColour(int paletteIndex) { return QColor::fromRgb(paint::paletteColor(paletteIndex)); }
+QColor qColour(int paletteIndex) {
+    return QColor::fromRgb(paint::paletteColor(paletteIndex));
+}
 
 class LineToolTest : public PointerTest {
 protected:
@@ -158,11 +159,13 @@ TEST_F(LineToolTest, LinesSurviveRightPressesDragsAndTheEraser) {
     };
     const Step steps[] = {
         {"right press, line tool on", rightPress},
-        {"drag of A", [this] {
+        {"drag of A",
+         [this] {
              c().Command5->click();
              drag({600, 150}, {640, 170});
          }},
-        {"thick eraser along the line", [this] {
+        {"thick eraser along the line",
+         [this] {
              c().Command3->click();
              c().Option1[7]->click();
              drag({100, 400}, {500, 380});

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 #include "pointer_fixture.h"
@@ -50,8 +49,8 @@ struct Pen {
     int outline;  // width of the eraser outline; 0: hidden
 };
 constexpr Pen kPens[] = {
-    {0, kRed, 3, 0},   {1, kGreen, 3, 0}, {2, kBlue, 3, 0}, {3, kWhite, 15, 15},
-    {4, kRed, 6, 0},   {5, kGreen, 6, 0}, {6, kBlue, 6, 0}, {7, kWhite, 25, 25},
+    {0, kRed, 3, 0}, {1, kGreen, 3, 0}, {2, kBlue, 3, 0}, {3, kWhite, 15, 15},
+    {4, kRed, 6, 0}, {5, kGreen, 6, 0}, {6, kBlue, 6, 0}, {7, kWhite, 25, 25},
 };
 
 // Each pen button picks its colour and width; an eraser shows its outline
@@ -179,7 +178,8 @@ TEST_F(MemoPenTest, EraserCutsSectorsNotOverlaysAndARightPressRepairs) {
     int blueInRow = 0;
     for (int x = 520; x <= 680; ++x) blueInRow += px(x, 170) == colour(kBlue);
     ASSERT_GT(blueInRow, 0);
-    const QLineF sideAB(c().Line1[0]->x1(), c().Line1[0]->y1(), c().Line1[0]->x2(), c().Line1[0]->y2());
+    const QLineF sideAB(c().Line1[0]->x1(), c().Line1[0]->y1(), c().Line1[0]->x2(),
+                        c().Line1[0]->y2());
 
     c().Option1[3]->click();  // thin eraser, 15 wide
     drag({520, 170}, {680, 170});
@@ -188,7 +188,8 @@ TEST_F(MemoPenTest, EraserCutsSectorsNotOverlaysAndARightPressRepairs) {
     EXPECT_EQ(px(594, 158), colour(kBlue));  // outside the band the sector stays
 
     // Side AB crosses the band near x = 571: still drawn over the white.
-    const QLineF after(c().Line1[0]->x1(), c().Line1[0]->y1(), c().Line1[0]->x2(), c().Line1[0]->y2());
+    const QLineF after(c().Line1[0]->x1(), c().Line1[0]->y1(), c().Line1[0]->x2(),
+                       c().Line1[0]->y2());
     EXPECT_EQ(after, sideAB);
     EXPECT_TRUE(c().Line1[0]->isVisible());
     const QImage image = shown();

@@ -2,15 +2,14 @@
 
 // One window per test, driven through its canvas with real mouse events.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/Form1.h"
@@ -25,7 +24,9 @@ inline void switchOn(Controls& c, Tool t) {
     if (t == Tool::Line) c.Command5->click();
 }
 
-inline paint::Pixel colour(int paletteIndex) { return paint::paletteColor(paletteIndex); }
+inline paint::Pixel colour(int paletteIndex) {
+    return paint::paletteColor(paletteIndex);
+}
 
 using test_support::differingPixels;
 

@@ -1,11 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
-
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 
@@ -49,7 +48,9 @@ struct Route {
     bool clears;     // the press clears the canvas
 };
 
-void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Route& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Routing : public PointerTest, public testing::WithParamInterface<Route> {};
 
@@ -77,7 +78,8 @@ TEST_P(Routing, PressMoveRelease) {
     EXPECT_EQ(s().A.y, r.dragTarget == 1 ? 140 : 150);
     EXPECT_EQ(px(610, 145), colour(r.stroke ? kRed : kWhite));
     const LineControl* line1 = c().Line4[0];
-    EXPECT_EQ(QPointF(line1->x2(), line1->y2()), r.stretch ? QPointF(620, 140) : QPointF(1000, line1->y2()));
+    EXPECT_EQ(QPointF(line1->x2(), line1->y2()),
+              r.stretch ? QPointF(620, 140) : QPointF(1000, line1->y2()));
     EXPECT_EQ(s().lastX, 620);
     EXPECT_EQ(s().lastY, 140);
     // The outline is centred on the pointer although hidden.
@@ -91,8 +93,9 @@ TEST_P(Routing, PressMoveRelease) {
     EXPECT_EQ(s().lineDragging, 0);
     EXPECT_EQ(s().lastX, 620);  // a release keeps the pointer of the last move
     EXPECT_EQ(s().lastY, 140);
-    EXPECT_EQ(QLineF(line1->x1(), line1->y1(), line1->x2(), line1->y2()),
-              r.stretch ? QLineF(600, 150, 630, 165) : QLineF(1000, line1->y1(), 1000, line1->y2()));
+    EXPECT_EQ(
+        QLineF(line1->x1(), line1->y1(), line1->x2(), line1->y2()),
+        r.stretch ? QLineF(600, 150, 630, 165) : QLineF(1000, line1->y1(), 1000, line1->y2()));
     EXPECT_EQ(c().Check1[0]->isChecked(), r.stretch);
     expectFigurePlaced(*form);
 }
@@ -109,7 +112,9 @@ constexpr Route kRoutes[] = {
     {"LineMiddleDoesNothing", Tool::Line, Qt::MiddleButton, 0, false, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Pointer, Routing, testing::ValuesIn(kRoutes),
-                         [](const testing::TestParamInfo<Route>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Route>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(PointerTest, HoverMovesReachTheHandlersAsWholePixels) {
     hover({123.75, 456.5});
@@ -186,7 +191,9 @@ struct Grab {
     int target;
 };
 
-void PrintTo(const Grab& g, std::ostream* os) { *os << g.name; }
+void PrintTo(const Grab& g, std::ostream* os) {
+    *os << g.name;
+}
 
 class GrabTest : public PointerTest, public testing::WithParamInterface<Grab> {};
 
@@ -226,7 +233,9 @@ constexpr Grab kGrabs[] = {
     {"NearC", {640, 510}, kA, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Pointer, GrabTest, testing::ValuesIn(kGrabs),
-                         [](const testing::TestParamInfo<Grab>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Grab>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- Dragging
 
@@ -249,7 +258,8 @@ TEST_F(PointerTest, DragMovesDByThePointersMovement) {
     Form1 moved;
     moved.state().D = {580, 340.0f};
     moved.CalcAngles();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c().Label5[i]->text(), moved.controls().Label5[i]->text()) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(c().Label5[i]->text(), moved.controls().Label5[i]->text()) << i;
     EXPECT_EQ(differingPixels(bitmap(), figureOnly(s().A, s().D)), 0);
 }
 

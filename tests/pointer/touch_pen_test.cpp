@@ -65,8 +65,7 @@ private:
                 if (s == Step::Up) QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(p));
                 break;
             case Device::Finger: {
-                auto touch =
-                    QTest::touchEvent(window(), touchScreen());
+                auto touch = QTest::touchEvent(window(), touchScreen());
                 if (s == Step::Down) touch.press(0, inWindow(p));
                 if (s == Step::Move) touch.move(0, inWindow(p));
                 if (s == Step::Up) touch.release(0, inWindow(p));

@@ -1,12 +1,11 @@
 // Pointer positions far beyond the canvas, as the fuzzer reaches them: the
 // handlers put no bounds on them, and the window must still show only what
 // lies on the canvas.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "app/Form1.h"
@@ -51,8 +50,10 @@ TEST_P(FarLineTest, OnlyTheVisiblePartIsPainted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FarLineTest,
-    testing::Values(FarLine{"DiagonalThroughTheCorner", {-0x1.f14c44p+99, 0x1.f14c44p+99},
-                            {0x1.82e7d2p+121, -0x1.82e7d2p+121}, false},
+    testing::Values(FarLine{"DiagonalThroughTheCorner",
+                            {-0x1.f14c44p+99, 0x1.f14c44p+99},
+                            {0x1.82e7d2p+121, -0x1.82e7d2p+121},
+                            false},
                     FarLine{"OneEndOnTheCanvas", {400, 300}, {3.4e38, 3.4e38}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

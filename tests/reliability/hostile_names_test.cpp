@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTemporaryDir>
-
 #include <string>
 
 #include "print_fixture.h"
@@ -54,12 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
     Names, HostileNameTest,
     testing::Values(
         NameCase{"RichText",
-                 [] { return QStringLiteral("<h1>大</h1><b>太郎</b><br><table><tr><td>x</td></tr></table>&amp;&lt;"); }},
+                 [] {
+                     return QStringLiteral(
+                         "<h1>大</h1><b>太郎</b><br><table><tr><td>x</td></tr></table>&amp;&lt;");
+                 }},
         NameCase{"TenThousandCharacters", tenThousandCharacters},
         NameCase{"ControlCharacters",
                  [] {
-                     return QStringLiteral("a\rb\nc\td") + QChar(0) + QStringLiteral("e") + QChar(0x202E) +
-                            QStringLiteral("fed") + QChar(0x1B) + QStringLiteral("[31m");
+                     return QStringLiteral("a\rb\nc\td") + QChar(0) + QStringLiteral("e") +
+                            QChar(0x202E) + QStringLiteral("fed") + QChar(0x1B) +
+                            QStringLiteral("[31m");
                  }},
         NameCase{"Arabic", [] { return QStringLiteral("محمد علي"); }},
         NameCase{"Hebrew", [] { return QStringLiteral("דוד כהן"); }},
@@ -75,7 +78,8 @@ struct LineBreakCase {
     const char16_t* answer;
 };
 
-class LineBreakTest : public PrintingWindowTest, public testing::WithParamInterface<LineBreakCase> {};
+class LineBreakTest : public PrintingWindowTest,
+                      public testing::WithParamInterface<LineBreakCase> {};
 
 TEST_P(LineBreakTest, EveryLineOfTheNameIsShown) {
     const QString name = QString::fromUtf16(GetParam().answer);
@@ -96,7 +100,8 @@ TEST_P(LineBreakTest, EveryLineOfTheNameIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Names, LineBreakTest,
                          testing::Values(LineBreakCase{"LineFeed", u"山田\n太郎"},
-                                         LineBreakCase{"ThreeLinesWithCarriageReturn", u"a\r\nb\nc"},
+                                         LineBreakCase{"ThreeLinesWithCarriageReturn",
+                                                       u"a\r\nb\nc"},
                                          LineBreakCase{"LineSeparator", u"山田\u2028花子"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

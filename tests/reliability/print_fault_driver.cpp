@@ -13,9 +13,6 @@
 // With KUSABI_STOP_SERVICE_PID set, the print service with that process id is
 // stopped at the moment the job is created: after the printer was found and
 // the page drawn, so the service is gone in the middle of the print.
-#include <QApplication>
-#include <QPushButton>
-
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -23,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,11 +73,13 @@ private:
 
 // Takes the place of the print service library's entry that creates the
 // job (the program's own call binds to this one).
-extern "C" ipp_status_t cupsCreateDestJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int* job_id,
-                                          const char* title, int num_options, cups_option_t* options) {
-    using Real = ipp_status_t (*)(http_t*, cups_dest_t*, cups_dinfo_t*, int*, const char*, int, cups_option_t*);
-    static const auto real =
-        reinterpret_cast<Real>(dlsym(dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD), "cupsCreateDestJob"));
+extern "C" ipp_status_t cupsCreateDestJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
+                                          int* job_id, const char* title, int num_options,
+                                          cups_option_t* options) {
+    using Real = ipp_status_t (*)(http_t*, cups_dest_t*, cups_dinfo_t*, int*, const char*, int,
+                                  cups_option_t*);
+    static const auto real = reinterpret_cast<Real>(
+        dlsym(dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD), "cupsCreateDestJob"));
     if (!real) std::abort();
     if (const char* pid = std::getenv("KUSABI_STOP_SERVICE_PID")) {
         kill(std::atoi(pid), SIGTERM);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <string>
 
@@ -28,13 +27,15 @@ struct FaultCase {
     bool failedPdfMessage;  // the PDF could not be written either
 };
 
-class NoPrintServiceTest : public PrintingWindowTest, public testing::WithParamInterface<FaultCase> {};
+class NoPrintServiceTest : public PrintingWindowTest,
+                           public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(NoPrintServiceTest, SaysSoAndLeavesTheLessonAsItWas) {
     const FaultCase& k = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(k.save == Save::IntoMissingFolder ? "missing/page.pdf" : "page.pdf");
+    const QString file =
+        dir.filePath(k.save == Save::IntoMissingFolder ? "missing/page.pdf" : "page.pdf");
     ui->wantPdf = k.save != Save::No;
     if (k.save == Save::IntoMissingFolder || k.save == Save::IntoFolder) ui->files << file;
     test_support::lessonUnderWay(*form);
@@ -51,7 +52,8 @@ TEST_P(NoPrintServiceTest, SaysSoAndLeavesTheLessonAsItWas) {
     if (printed) told << PrintCommand::noPrinterMessage();
     if (k.failedPdfMessage) told << PrintCommand::pdfFailedMessage();
     EXPECT_EQ(ui->offers, told);
-    EXPECT_EQ(c().Label7->text(), printed ? QStringLiteral("名前：") + QString::fromUtf8(k.answer) : QString());
+    EXPECT_EQ(c().Label7->text(),
+              printed ? QStringLiteral("名前：") + QString::fromUtf8(k.answer) : QString());
     EXPECT_EQ(c().gamen->bitmap().hasBackground(), printed);
     EXPECT_EQ(QFileInfo(file).size() > 0, k.save == Save::IntoFolder);
 
@@ -62,13 +64,14 @@ TEST_P(NoPrintServiceTest, SaysSoAndLeavesTheLessonAsItWas) {
     EXPECT_EQ(c().Line4[1]->color(), QColor(255, 0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, NoPrintServiceTest,
-                         testing::Values(FaultCase{"EmptyAnswer", "", Save::No, false},
-                                         FaultCase{"NoPdf", "太郎", Save::No, false},
-                                         FaultCase{"SaveDialogCancelled", "太郎", Save::DialogCancelled, false},
-                                         FaultCase{"PdfIntoAMissingFolder", "太郎", Save::IntoMissingFolder, true},
-                                         FaultCase{"PdfSaved", "太郎", Save::IntoFolder, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NoPrintServiceTest,
+    testing::Values(FaultCase{"EmptyAnswer", "", Save::No, false},
+                    FaultCase{"NoPdf", "太郎", Save::No, false},
+                    FaultCase{"SaveDialogCancelled", "太郎", Save::DialogCancelled, false},
+                    FaultCase{"PdfIntoAMissingFolder", "太郎", Save::IntoMissingFolder, true},
+                    FaultCase{"PdfSaved", "太郎", Save::IntoFolder, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
@@ -143,13 +146,15 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
 
     ASSERT_TRUE(test_support::waitForPrint(form->printCommand(), 20000));
     const qint64 toMessageMs = sinceOk.elapsed();
-    std::printf("never-answering print service: %lld ms from OK to the message and the PDF written\n",
-                static_cast<long long>(toMessageMs));
+    std::printf(
+        "never-answering print service: %lld ms from OK to the message and the PDF written\n",
+        static_cast<long long>(toMessageMs));
     EXPECT_LT(toMessageMs, 5000);
     EXPECT_EQ(ui->offers, QStringList{PrintCommand::noAnswerMessage()});
     EXPECT_EQ(ui->suggestedFiles, QStringList{QStringLiteral("多角形と角_太郎.pdf")});
     EXPECT_EQ(pdfPages(file), 1);
-    EXPECT_LT(pulse.longestGapMs, 1000) << "the event loop stopped for " << pulse.longestGapMs << " ms";
+    EXPECT_LT(pulse.longestGapMs, 1000)
+        << "the event loop stopped for " << pulse.longestGapMs << " ms";
     EXPECT_GT(pulse.ticks, 50);
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：太郎"));
 
@@ -157,7 +162,8 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     ui->wantPdf = false;
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
-    EXPECT_EQ(ui->offers, (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
+    EXPECT_EQ(ui->offers,
+              (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 
@@ -185,7 +191,8 @@ TEST_F(PrintingWindowTest, AWaitPastTheServiceLimitsIsStillToldInTime) {
 
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
-    EXPECT_EQ(ui->offers, (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
+    EXPECT_EQ(ui->offers,
+              (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 

@@ -3,13 +3,12 @@
 // One shown window per test whose print prompt and PDF offer are answered
 // in the learner's place; the print service is a port nothing listens on.
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 
@@ -20,7 +19,9 @@
 #include "window_snapshot.h"
 
 // Failures show text, not bytes (found by argument lookup, so global).
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace reliability_test {
 
@@ -31,9 +32,9 @@ class RecordingPrintUi : public PrintUi {
 public:
     QStringList answers;  // one per prompt, in turn
     bool wantPdf = false;
-    QStringList files;    // one per save dialog, in turn; none left: Cancel
-    QStringList offers;   // what the learner was told, with the PDF offer
-    QStringList told;     // and without
+    QStringList files;   // one per save dialog, in turn; none left: Cancel
+    QStringList offers;  // what the learner was told, with the PDF offer
+    QStringList told;    // and without
     QStringList suggestedFiles;
 
     int prompts = 0;
@@ -81,7 +82,8 @@ inline int pdfPages(const QString& file) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {file});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

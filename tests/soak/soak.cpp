@@ -7,15 +7,14 @@
 // usage: kusabi_soak [--events N] [--max-growth-kb K] [--report-every M]
 // Exit status 1 when the memory grew by more than K kB between the two
 // readings, or when the window stopped doing what the script expects.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +40,9 @@ long residentKb() {
 // The learner's answers: a name, then no PDF.
 class NoPdfUi : public PrintUi {
 public:
-    QString askName(QWidget*, const QString&, const QString&) override { return QStringLiteral("山田 花子"); }
+    QString askName(QWidget*, const QString&, const QString&) override {
+        return QStringLiteral("山田 花子");
+    }
     bool offerPdf(QWidget*, const QString&) override { return false; }
     void inform(QWidget*, const QString&) override {}
     QString choosePdfFile(QWidget*, const QString&) override { return {}; }
@@ -49,22 +50,43 @@ public:
 
 class Session {
 public:
-    Session(Form1& form, long events, long reportEvery) : f_(form), limit_(events), reportEvery_(reportEvery) {}
+    Session(Form1& form, long events, long reportEvery)
+        : f_(form), limit_(events), reportEvery_(reportEvery) {}
 
     // Runs scenes until the event budget is spent.
     void run() {
         while (events_ < limit_) {
             switch (pick(0, 11)) {
-            case 0: case 1: case 2: dragVertex(true); break;
-            case 3: case 4: dragVertex(false); break;
-            case 5: case 6: memo(); break;
-            case 7: lines(); break;
-            case 8: examples(); break;
-            case 9: click(c().Command4); break;                  // grid
-            case 10: pressRelease(Qt::RightButton, canvasPoint()); break;
-            default:
-                if (pick(0, 3) == 0) click(c().Check3);          // nonClear
-                else click(c().Command1);                        // 初期画面
+                case 0:
+                case 1:
+                case 2:
+                    dragVertex(true);
+                    break;
+                case 3:
+                case 4:
+                    dragVertex(false);
+                    break;
+                case 5:
+                case 6:
+                    memo();
+                    break;
+                case 7:
+                    lines();
+                    break;
+                case 8:
+                    examples();
+                    break;
+                case 9:
+                    click(c().Command4);
+                    break;  // grid
+                case 10:
+                    pressRelease(Qt::RightButton, canvasPoint());
+                    break;
+                default:
+                    if (pick(0, 3) == 0)
+                        click(c().Check3);  // nonClear
+                    else
+                        click(c().Command1);  // 初期画面
             }
             // Two prints in the warm-up, so what printing sets up once is
             // in both readings.
@@ -72,7 +94,8 @@ public:
                 nextPrint_ += nextPrint_ < 6000 ? 4000 : 100000;
                 click(c().Command6);
                 if (!test_support::waitForPrint(f_.printCommand())) fail("the print did not end");
-                if (!c().Label7->text().endsWith(QStringLiteral("山田 花子"))) fail("the print did not show the name");
+                if (!c().Label7->text().endsWith(QStringLiteral("山田 花子")))
+                    fail("the print did not show the name");
             }
         }
     }
@@ -159,8 +182,10 @@ private:
             const QPointF from = canvasPoint();
             mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
             for (int i = 0; i < 5; ++i)
-                mouse(QEvent::MouseMove, from + QPointF(20 * i, 10 * i), Qt::NoButton, Qt::LeftButton);
-            mouse(QEvent::MouseButtonRelease, from + QPointF(100, 50), Qt::LeftButton, Qt::NoButton);
+                mouse(QEvent::MouseMove, from + QPointF(20 * i, 10 * i), Qt::NoButton,
+                      Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, from + QPointF(100, 50), Qt::LeftButton,
+                  Qt::NoButton);
         }
         const int freed = pick(1, 3);
         for (int i = 0; i < freed; ++i) {
@@ -190,14 +215,19 @@ private:
 
 // Under LeakSanitizer: fontconfig keeps some of the patterns it builds when
 // Qt first asks for a fallback face; not ours, and not growing.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
     long events = 1000000, maxGrowthKb = -1, reportEvery = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--events")) events = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--max-growth-kb")) maxGrowthKb = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--report-every")) reportEvery = std::atol(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--events"))
+            events = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--max-growth-kb"))
+            maxGrowthKb = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--report-every"))
+            reportEvery = std::atol(argv[i + 1]);
     }
     test_support::offscreenWithoutPrinter();
     keepLargeBuffersOutOfTheHeap();  // as the program's main() does
@@ -214,9 +244,11 @@ int main(int argc, char** argv) {
     session.run();
     const long endKb = residentKb();
     const long warmKb = session.residentAfterWarmUp();
-    std::printf("kusabi_soak: %ld events in %.1f s; resident memory ", session.events(), t.elapsed() / 1000.0);
+    std::printf("kusabi_soak: %ld events in %.1f s; resident memory ", session.events(),
+                t.elapsed() / 1000.0);
     if (warmKb > 0)
-        std::printf("%ld kB after 10000 events, %ld kB at the end (%+ld kB)\n", warmKb, endKb, endKb - warmKb);
+        std::printf("%ld kB after 10000 events, %ld kB at the end (%+ld kB)\n", warmKb, endKb,
+                    endKb - warmKb);
     else
         std::printf("%ld kB at the end\n", endKb);
     if (maxGrowthKb >= 0 && warmKb > 0 && endKb - warmKb > maxGrowthKb) {

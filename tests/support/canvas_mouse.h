@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-
 #include <functional>
 
 #include "app/Canvas.h"

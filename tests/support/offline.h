@@ -5,14 +5,13 @@
 // private runtime folder, and a print service that cannot be reached, so
 // nothing ever reaches a real printer.
 
-#include <QDir>
-#include <QFile>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +45,8 @@ inline void offscreen() {
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + "/kusabi-test-runtime-" + QString::number(getuid());
         QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
     }
 }

@@ -1,11 +1,11 @@
 // A print service that takes every connection and never answers, for the
 // scripts: prints its address ("127.0.0.1:PORT") on one line and stays for
 // argv[1] seconds (default 60), or until it is stopped.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 #include "support/silent_print_service.h"
 
