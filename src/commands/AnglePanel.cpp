@@ -1,18 +1,16 @@
 #include "commands/AnglePanel.h"
 
-#include <QRadioButton>
+#include "window/Form1.h"
 
-#include "app/Form1.h"
-#include "pointer/LineTool.h"
-#include "pointer/MemoPen.h"
+namespace commands {
 
 void AnglePanel::setRowsVisible(bool visible) {
-    Controls& c = f_.controls();
-    for (int i = 0; i < 4; ++i) {
-        c.Label3[i]->setVisible(visible);
-        c.Label5[i]->setVisible(visible);
-        c.Label6[i]->setVisible(visible);
-        c.Option3[i]->setVisible(visible);
+    window::Controls& c = f_.controls();
+    for (std::size_t i = 0; i < 4; ++i) {
+        c.setVisible(c.Label3[i], visible);
+        c.setVisible(c.Label5[i], visible);
+        c.setVisible(c.Label6[i], visible);
+        c.setVisible(c.Option3[i], visible);
     }
 }
 
@@ -30,10 +28,10 @@ void AnglePanel::Check2Click() {
     }
 }
 
+// Both tools go off: the current one, through the tools' own switch.
 void AnglePanel::Option3Click(int index) {
     WindowState& s = f_.state();
-    f_.lineTool().switchOff();
-    f_.memoPen().switchOff();
+    f_.pointer().useNone();
     const Preset& p = kExamples[index];
     s.A = {p.ax, p.ay};
     s.D = {p.dx, p.dy};
@@ -42,3 +40,5 @@ void AnglePanel::Option3Click(int index) {
     f_.CalcAngles();
     f_.PaintAngleMarks();
 }
+
+}  // namespace commands

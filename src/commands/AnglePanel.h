@@ -1,12 +1,16 @@
 #pragma once
 
+namespace window {
 class Form1;
+}
+
+namespace commands {
 
 // The "angle" box, which shows or hides the four angle rows, and the four
 // worked examples listed under it.
 class AnglePanel {
 public:
-    explicit AnglePanel(Form1& form) : f_(form) {}
+    explicit AnglePanel(window::Form1& form) : f_(form) {}
 
     void Check2Click();
     void Option3Click(int index);
@@ -24,5 +28,7 @@ public:
 
 private:
     void setRowsVisible(bool visible);
-    Form1& f_;
+    window::Form1& f_;
 };
+
+}  // namespace commands

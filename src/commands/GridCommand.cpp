@@ -1,17 +1,17 @@
 #include "commands/GridCommand.h"
 
-#include <QPushButton>
+#include "window/Form1.h"
 
-#include "app/Form1.h"
+namespace commands {
 
-void setGridShown(Form1& form, bool shown) {
-    Controls& c = form.controls();
-    for (auto* l : c.Line2) l->setVisible(shown);
-    for (auto* l : c.Line3) l->setVisible(shown);
-    setBold(c.Command4, shown);
+void setGridShown(window::Form1& form, bool shown) {
+    window::Overlays& o = form.overlays();
+    for (window::LineId l : form.canvas().Line2) o.setVisible(l, shown);
+    for (window::LineId l : form.canvas().Line3) o.setVisible(l, shown);
+    form.controls().setBold(form.controls().Command4, shown);
     form.state().gridOn = shown ? 1 : 0;
 }
 
-void GridCommand::Command4Click() {
-    setGridShown(f_, f_.state().gridOn == 0);
-}
+void GridCommand::Command4Click() { setGridShown(f_, f_.state().gridOn == 0); }
+
+}  // namespace commands

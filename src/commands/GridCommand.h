@@ -1,16 +1,22 @@
 #pragma once
 
+namespace window {
 class Form1;
+}
+
+namespace commands {
 
 // The 方眼 button: shows or hides the 25-pixel grid as a whole.
 class GridCommand {
 public:
-    explicit GridCommand(Form1& form) : f_(form) {}
+    explicit GridCommand(window::Form1& form) : f_(form) {}
     void Command4Click();
 
 private:
-    Form1& f_;
+    window::Form1& f_;
 };
 
 // The grid's visibility, its caption weight and gridOn always change together.
-void setGridShown(Form1& form, bool shown);
+void setGridShown(window::Form1& form, bool shown);
+
+}  // namespace commands

@@ -1,269 +1,203 @@
 #include "commands/PrintCommand.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPageLayout>
-#include <QPdfWriter>
-#include <QPushButton>
-#include <QStandardPaths>
-#include <QTimer>
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
-#include "app/Form1.h"
+#include "window/Form1.h"
 
+namespace commands {
 namespace {
 
-// Twice the window's size keeps the captions crisp on paper; painting the
-// widgets straight onto a 1200 dpi page takes seconds and a gigabyte.
-constexpr int kPageScale = 2;
-// How long closing the window waits for a print under way to give up.
-constexpr std::chrono::milliseconds kGiveUpWait{1500};
-// The longest learner's name kept in a file name, in characters.
+constexpr const char* kDocName = "多角形と角";
 constexpr int kFileNameChars = 40;
 
-const QString kTitle = QStringLiteral("印刷");
-const QString kDocName = QStringLiteral("多角形と角");
+// UTF-8 into code points; a malformed byte is dropped.
+std::vector<char32_t> codePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = std::uint8_t(s[i]);
+        const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + std::size_t(n) >= s.size()) {
+            ++i;
+            continue;
+        }
+        char32_t u = n == 0 ? b : char32_t(b & (0x3F >> n));
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            const auto c = std::uint8_t(s[i + std::size_t(k)]);
+            if ((c >> 6) != 2) ok = false;
+            u = (u << 6) | (c & 0x3F);
+        }
+        if (!ok || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
+            ++i;
+            continue;
+        }
+        out.push_back(u);
+        i += std::size_t(n) + 1;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& s, char32_t u) {
+    if (u < 0x80) {
+        s += char(u);
+    } else if (u < 0x800) {
+        s += char(0xC0 | (u >> 6));
+        s += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        s += char(0xE0 | (u >> 12));
+        s += char(0x80 | ((u >> 6) & 0x3F));
+        s += char(0x80 | (u & 0x3F));
+    } else {
+        s += char(0xF0 | (u >> 18));
+        s += char(0x80 | ((u >> 12) & 0x3F));
+        s += char(0x80 | ((u >> 6) & 0x3F));
+        s += char(0x80 | (u & 0x3F));
+    }
+}
+
+// Unicode's white space.
+bool isBlank(char32_t u) {
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F ||
+           u == 0x205F || u == 0x3000;
+}
+
+bool isControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
+
+// Unicode's format characters (direction marks, joiners, the soft hyphen,
+// tags): invisible, and a trap in a file name.
+bool isFormat(char32_t u) {
+    return u == 0xAD || (u >= 0x600 && u <= 0x605) || u == 0x61C || u == 0x6DD || u == 0x70F ||
+           u == 0x890 || u == 0x891 || u == 0x8E2 || u == 0x180E || (u >= 0x200B && u <= 0x200F) ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) ||
+           (u >= 0x2066 && u <= 0x206F) || u == 0xFEFF || (u >= 0xFFF9 && u <= 0xFFFB) ||
+           u == 0x110BD || u == 0x110CD || (u >= 0x13430 && u <= 0x1343F) ||
+           (u >= 0x1BCA0 && u <= 0x1BCA3) || (u >= 0x1D173 && u <= 0x1D17A) || u == 0xE0001 ||
+           (u >= 0xE0020 && u <= 0xE007F);
+}
+
+bool refusedByFileSystems(char32_t u) {
+    for (char c : std::string("/\\:*?\"<>|"))
+        if (u == char32_t(c)) return true;
+    return false;
+}
 
 }  // namespace
 
-// What the GUI thread and the thread that hands the page over share.
-struct PrintCommand::Job {
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> answered{false};
-    std::mutex m;
-    std::condition_variable ended;
-    bool done = false;
-    QObject* inbox = nullptr;  // null once the command is gone
-};
-
-QString DialogPrintUi::askName(QWidget* parent, const QString& prompt, const QString& title) {
-    // The dialog shows line breaks where the prompt has carriage returns.
-    QString shown = prompt;
-    shown.replace(QChar('\r'), QChar('\n'));
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(parent, title, shown, QLineEdit::Normal, QString(), &ok);
-    return ok ? answer : QString();
+std::string PrintCommand::promptText() {
+    return "名前を入力してください。\r\r名前を入力しないと印刷できません。";
 }
 
-bool DialogPrintUi::offerPdf(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Warning, kTitle, message, QMessageBox::NoButton, parent);
-    QPushButton* save =
-        box.addButton(QStringLiteral("PDF ファイルに保存"), QMessageBox::AcceptRole);
-    box.setEscapeButton(box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole));
-    box.setDefaultButton(save);
-    box.exec();
-    return box.clickedButton() == save;
+std::string PrintCommand::noPrinterMessage() {
+    return "プリンターが見つからないため、印刷できませんでした。\n\n"
+           "かわりに PDF ファイルとして保存できます。";
 }
 
-void DialogPrintUi::inform(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, parent);
-    box.exec();
+std::string PrintCommand::noDefaultPrinterMessage() {
+    return "通常使うプリンターが設定されていないため、印刷できませんでした。\n\n"
+           "かわりに PDF ファイルとして保存できます。";
 }
 
-QString DialogPrintUi::choosePdfFile(QWidget* parent, const QString& suggestedName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(folder).exists())
-        folder = QDir::homePath();  // else the dialog opens in the working folder
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF ファイルとして保存"),
-                                        QDir(folder).filePath(suggestedName),
-                                        QStringLiteral("PDF ファイル (*.pdf)"));
+std::string PrintCommand::noAnswerMessage() {
+    return "プリンターが応答しないため、印刷できませんでした。\n\n"
+           "かわりに PDF ファイルとして保存できます。";
 }
 
-PrintCommand::PrintCommand(Form1& form) : f_(form), ui_(new DialogPrintUi) {}
-
-// The thread heeds the cancel within a fraction of a second; one stuck
-// where it cannot (a name lookup of the print service's host) is left to
-// end by itself, and its outcome goes nowhere.
-PrintCommand::~PrintCommand() {
-    bool ended = true;
-    if (job_) {
-        std::unique_lock lock(job_->m);
-        job_->inbox = nullptr;
-        job_->cancelled = true;
-        ended = job_->ended.wait_for(lock, kGiveUpWait, [this] { return job_->done; });
-    }
-    if (!worker_.joinable()) return;
-    if (ended)
-        worker_.join();
-    else
-        worker_.detach();
+std::string PrintCommand::printerFailedMessage() {
+    return "プリンターに送ることができず、印刷できませんでした。\n\n"
+           "かわりに PDF ファイルとして保存できます。";
 }
 
-QString PrintCommand::promptText() {
-    return QStringLiteral("名前を入力してください。") + QChar('\r') + QChar('\r') +
-           QStringLiteral("名前を入力しないと印刷できません。");
+std::string PrintCommand::printerStoppedMessage() {
+    return "プリンターが停止しているため、まだ印刷されていません。\n\n"
+           "プリンターが再開されると、このページが印刷されます。";
 }
 
-QString PrintCommand::noPrinterMessage() {
-    return QStringLiteral(
-        "プリンターが見つからないため、印刷できませんでした。\n\n"
-        "かわりに PDF ファイルとして保存できます。");
-}
-
-QString PrintCommand::noDefaultPrinterMessage() {
-    return QStringLiteral(
-        "通常使うプリンターが設定されていないため、印刷できませんでした。\n\n"
-        "かわりに PDF ファイルとして保存できます。");
-}
-
-QString PrintCommand::noAnswerMessage() {
-    return QStringLiteral(
-        "プリンターが応答しないため、印刷できませんでした。\n\n"
-        "かわりに PDF ファイルとして保存できます。");
-}
-
-QString PrintCommand::printerFailedMessage() {
-    return QStringLiteral(
-        "プリンターに送ることができず、印刷できませんでした。\n\n"
-        "かわりに PDF ファイルとして保存できます。");
-}
-
-QString PrintCommand::printerStoppedMessage() {
-    return QStringLiteral(
-        "プリンターが停止しているため、まだ印刷されていません。\n\n"
-        "プリンターが再開されると、このページが印刷されます。");
-}
-
-QString PrintCommand::pdfFailedMessage() {
-    return QStringLiteral(
-        "PDF ファイルを保存できませんでした。\n\n"
-        "別の場所を選んで保存できます。");
+std::string PrintCommand::pdfFailedMessage() {
+    return "PDF ファイルを保存できませんでした。\n\n"
+           "別の場所を選んで保存できます。";
 }
 
 // Blanks, controls and the characters a file system or a USB stick's FAT
 // refuses become one blank; leading dots (a hidden file, a way up the
 // folders) and blanks at the ends go; the rest, Japanese letters among it,
 // stays as typed, up to a length that leaves room in any file system.
-QString PrintCommand::pdfFileName(const QString& learnerName) {
-    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
-    QString safe;
+std::string PrintCommand::pdfFileName(const std::string& learnerName) {
+    std::vector<char32_t> safe;
     bool blank = false;
-    int kept = 0;
-    for (const char32_t u : learnerName.toUcs4()) {
-        const QChar::Category kind = QChar::category(u);
-        // Direction marks and joiners: invisible, and a trap in a file name.
-        if (kind == QChar::Other_Format || kind == QChar::Other_Surrogate) continue;
-        if (QChar::isSpace(u) || kind == QChar::Other_Control ||
-            (u < 0x80 && kRefused.contains(QChar(u)))) {
-            blank = !safe.isEmpty();
+    for (const char32_t u : codePoints(learnerName)) {
+        if (isFormat(u)) continue;
+        if (isBlank(u) || isControl(u) || refusedByFileSystems(u)) {
+            blank = !safe.empty();
             continue;
         }
-        if (u == '.' && safe.isEmpty()) continue;
-        if (kept == kFileNameChars) break;
-        if (blank) safe += QLatin1Char(' ');
+        if (u == '.' && safe.empty()) continue;
+        if (int(safe.size()) - std::count(safe.begin(), safe.end(), U' ') >= kFileNameChars) break;
+        if (blank) safe.push_back(U' ');
         blank = false;
-        safe += QString::fromUcs4(&u, 1);
-        ++kept;
+        safe.push_back(u);
     }
-    while (safe.endsWith(QLatin1Char('.'))) safe.chop(1);  // some systems drop a final dot
-    safe = safe.trimmed();
-    return kDocName + (safe.isEmpty() ? QString() : QLatin1Char('_') + safe) +
-           QStringLiteral(".pdf");
+    while (!safe.empty() && (safe.back() == U'.' || safe.back() == U' ')) safe.pop_back();
+    std::string name = kDocName;
+    if (!safe.empty()) {
+        name += '_';
+        for (char32_t u : safe) appendUtf8(name, u);
+    }
+    return name + ".pdf";
 }
 
-QImage PrintCommand::windowImage(int scale) const {
-    QImage image(f_.size() * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::white);
-    f_.render(&image);
-    return image;
-}
-
-// The name and the background picture are set, and the window drawn for
-// the page, before the printer is looked for, as for every print: the
-// learner sees the same window whether the page goes to paper, to a PDF
-// file or nowhere.
+// The name and the background picture are set before the printer is asked,
+// as for every print: the learner sees the same window whether the page went
+// to paper, to a PDF file or nowhere.
 void PrintCommand::Command6Click() {
-    if (isPrinting()) return;
-    const QString name = ui_->askName(&f_, promptText(), kTitle);
-    if (name.isEmpty()) return;
-    Controls& c = f_.controls();
-    c.Label7->setCaption(QStringLiteral("名前：") + name);
-    c.gamen->bitmap().setBackgroundFromCurrent();
+    if (busy_) return;
+    busy_ = true;
+    f_.platform().askName(promptText(), title(), [this](const std::string& name) { named(name); });
+}
+
+void PrintCommand::named(const std::string& name) {
+    if (name.empty()) {  // cancelled, or nothing typed: nothing changes
+        busy_ = false;
+        return;
+    }
     name_ = name;
-    page_ = windowImage(kPageScale);
-
-    if (worker_.joinable()) worker_.join();  // the last print's thread, ended
-    auto job = std::make_shared<Job>();
-    job->inbox = &inbox_;
-    job_ = job;
-    f_.setCursor(Qt::BusyCursor);
-    worker_ = std::thread([this, job, page = page_, limits = limits_, title = kDocName] {
-        const printing::Outcome outcome =
-            printing::printOnDefaultPrinter(page, title, job->cancelled, job->answered, limits);
-        std::lock_guard lock(job->m);
-        job->done = true;
-        // Queued to the GUI thread; `this` lives as long as the inbox does.
-        if (job->inbox)
-            QMetaObject::invokeMethod(
-                job->inbox,
-                [this, job, outcome] {
-                    if (job_ == job) finish(outcome);
-                },
-                Qt::QueuedConnection);
-        job->ended.notify_all();
-    });
-    QTimer::singleShot(limits_.firstAnswer, &inbox_, [this, job] { giveUpUnanswered(job); });
+    f_.setNameCaption("名前：" + name);
+    f_.gamen().setBackgroundFromCurrent();
+    f_.platform().printWindow([this](window::PrintOutcome outcome) { printed(outcome); });
 }
 
-// The service has not said a word by the deadline: the learner hears so
-// now, and the thread, told to stop, is left to end on its own.
-void PrintCommand::giveUpUnanswered(const std::shared_ptr<Job>& job) {
-    if (job_ != job) return;
-    {
-        std::lock_guard lock(job->m);
-        if (job->done || job->answered) return;
-        job->inbox = nullptr;
-        job->cancelled = true;
-    }
-    worker_.detach();
-    finish(printing::Outcome::NoAnswer);
-}
-
-void PrintCommand::finish(printing::Outcome outcome) {
-    f_.unsetCursor();
-    using printing::Outcome;
+void PrintCommand::printed(window::PrintOutcome outcome) {
+    using window::PrintOutcome;
     switch (outcome) {
-        case Outcome::Printed:
-            break;
-        case Outcome::HeldWhileStopped:
-            ui_->inform(&f_, printerStoppedMessage());
-            break;
-        case Outcome::NoService:
-        case Outcome::NoPrinter:
-            offerPdfInstead(noPrinterMessage());
-            break;
-        case Outcome::NoDefault:
-            offerPdfInstead(noDefaultPrinterMessage());
-            break;
-        case Outcome::NoAnswer:
-            offerPdfInstead(noAnswerMessage());
-            break;
-        case Outcome::Failed:
-        case Outcome::Cancelled:
-            offerPdfInstead(printerFailedMessage());
-            break;
+    case PrintOutcome::Printed: busy_ = false; break;
+    case PrintOutcome::HeldWhileStopped:
+        busy_ = false;
+        f_.platform().tell(printerStoppedMessage());
+        break;
+    case PrintOutcome::NoService:
+    case PrintOutcome::NoPrinter: offerPdfInstead(noPrinterMessage()); break;
+    case PrintOutcome::NoDefault: offerPdfInstead(noDefaultPrinterMessage()); break;
+    case PrintOutcome::NoAnswer: offerPdfInstead(noAnswerMessage()); break;
+    case PrintOutcome::Failed: offerPdfInstead(printerFailedMessage()); break;
     }
-    job_.reset();
-    page_ = QImage();
 }
 
-// Qt's own PDF page of a printer-less QPrinter: A4, landscape, 10-point
-// margins. A QPrinter itself is not used: it asks the print service for its
-// default printer first, and that service may not answer.
-void PrintCommand::offerPdfInstead(QString why) {
-    while (ui_->offerPdf(&f_, why)) {
-        const QString file = ui_->choosePdfFile(&f_, pdfFileName(name_));
-        if (file.isEmpty()) return;
-        QPdfWriter pdf(file);
-        pdf.setTitle(kDocName);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point));
-        if (printing::drawPage(pdf, page_)) return;
-        why = pdfFailedMessage();
-    }
+void PrintCommand::offerPdfInstead(const std::string& why) {
+    f_.platform().offerPdf(why, [this](bool wanted) {
+        if (!wanted) {
+            busy_ = false;
+            return;
+        }
+        f_.platform().savePdf(pdfFileName(name_), [this](window::PdfOutcome saved) {
+            if (saved == window::PdfOutcome::Failed) {
+                offerPdfInstead(pdfFailedMessage());
+                return;
+            }
+            busy_ = false;
+        });
+    });
 }
+
+}  // namespace commands

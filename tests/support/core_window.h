@@ -1,0 +1,67 @@
+#pragma once
+
+// One core window per test, without a toolkit, driven as a shell drives it:
+// mouse events in canvas pixels and the learner's clicks on controls.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/scripted_platform.h"
+#include "window/Form1.h"
+
+namespace test_support {
+
+inline int differingPixels(const paint::Bitmap& a, const paint::Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+class CoreWindowTest : public testing::Test {
+protected:
+    using Button = tools::MouseButtonCode;
+
+    window::Form1& form() { return *form_; }
+    WindowState& s() { return form_->state(); }
+    window::Controls& c() { return form_->controls(); }
+    const window::Control& control(window::ControlId id) { return form_->controls()[id]; }
+    window::Overlays& overlays() { return form_->overlays(); }
+    const window::CanvasIds& canvas() { return form_->canvas(); }
+    paint::Bitmap& bitmap() { return form_->gamen(); }
+    paint::Pixel px(int x, int y) { return bitmap().pixel(x, y); }
+
+    // The learner's click (or Space) on a control.
+    void click(window::ControlId id) { c().activate(id); }
+
+    // The canvas's mouse events in canvas pixels, as a shell delivers them.
+    void press(float x, float y, int button = Button::kLeftButton) {
+        held_ |= button;
+        form_->MouseDown(button, x, y);
+    }
+    void move(float x, float y) { form_->MouseMove(held_, x, y); }
+    void release(float x, float y, int button = Button::kLeftButton) {
+        held_ &= ~button;
+        form_->MouseUp(button, x, y);
+    }
+    void drag(float x1, float y1, float x2, float y2) {
+        press(x1, y1);
+        move(x2, y2);
+        release(x2, y2);
+    }
+    // A fresh window (its platform stays).
+    void restart() { form_ = std::make_unique<window::Form1>(platform); }
+
+    ScriptedPlatform platform;
+
+private:
+    int held_ = 0;
+    std::unique_ptr<window::Form1> form_ = std::make_unique<window::Form1>(platform);
+};
+
+// Captions as the value labels show them: one blank, then the digits.
+inline std::string shownAs(int degrees) { return " " + std::to_string(degrees); }
+
+}  // namespace test_support
