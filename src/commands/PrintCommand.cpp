@@ -29,7 +29,9 @@ std::vector<char32_t> codePoints(const std::string& s) {
             if ((c >> 6) != 2) ok = false;
             u = (u << 6) | (c & 0x3F);
         }
-        if (!ok || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
+        // An overlong form (a slash or a dot in two bytes) is malformed too.
+        constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || u < kLeast[n] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
             ++i;
             continue;
         }

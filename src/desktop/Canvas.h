@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QRect>
 #include <functional>
@@ -11,95 +12,77 @@
 #include <vector>
 
 #include "paint/Bitmap.h"
+#include "window/Overlays.h"
 
 class Surface;
 
-// An overlay line segment above the bitmap (the sides, straight lines and
-// grid). Setters repaint only what the change touched.
+// A view of one overlay line of the core: what the canvas draws, and a
+// handle for the shell's own tests.
 class LineControl {
 public:
-    enum class Layer { Grid, Figure };
+    using Layer = window::Layer;
+    LineControl(Surface* owner, window::LineId id) : owner_(owner), id_(id) {}
 
-    double x1() const { return x1_; }
-    double y1() const { return y1_; }
-    double x2() const { return x2_; }
-    double y2() const { return y2_; }
-    QColor color() const { return color_; }
-    int width() const { return width_; }
-    bool isVisible() const { return visible_; }
-    Layer layer() const { return layer_; }
+    double x1() const { return line().x1; }
+    double y1() const { return line().y1; }
+    double x2() const { return line().x2; }
+    double y2() const { return line().y2; }
+    QColor color() const { return QColor::fromRgb(line().rgb); }
+    int width() const { return line().width; }
+    bool isVisible() const { return line().visible; }
+    Layer layer() const { return line().layer; }
 
+    // As a handler would set it: the canvas repaints what changed.
     void setStart(double x, double y);
     void setEnd(double x, double y);
-    void setX1(double x) { setStart(x, y1_); }
-    void setX2(double x) { setEnd(x, y2_); }
-    void setColor(const QColor& c);
+    void setX1(double x) { setStart(x, y1()); }
+    void setX2(double x) { setEnd(x, y2()); }
     void setVisible(bool v);
 
-    // The part of the segment inside `area`, for painting; false if none.
+    // The part of the segment inside `area`, as the canvas draws it; false
+    // if none.
     bool clippedTo(const QRectF& area, QLineF& out) const;
 
 private:
-    friend class Surface;
-    LineControl(Surface* owner, Layer layer, QColor color, int width, bool visible)
-        : owner_(owner), layer_(layer), color_(color), width_(width), visible_(visible) {}
-    template <typename F>
-    void change(F&& f);
-
+    const window::LineOverlay& line() const;
     Surface* owner_;
-    Layer layer_;
-    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-    QColor color_;
-    int width_;
-    bool visible_;
+    window::LineId id_;
 };
 
-// The eraser outline: a circle whose diameter is the smaller side of its box.
+// A view of the eraser outline: a circle whose diameter is the smaller side
+// of its box.
 class ShapeControl {
 public:
-    double left() const { return left_; }
-    double top() const { return top_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool isVisible() const { return visible_; }
-    QColor color() const { return color_; }
-
-    void setLeft(double v);
-    void setTop(double v);
-    void setWidth(int w);
-    void setVisible(bool v);
+    explicit ShapeControl(Surface* owner) : owner_(owner) {}
+    double left() const { return shape().left; }
+    double top() const { return shape().top; }
+    int width() const { return shape().width; }
+    int height() const { return shape().height; }
+    bool isVisible() const { return shape().visible; }
+    QColor color() const { return QColor::fromRgb(shape().rgb); }
 
 private:
-    friend class Surface;
-    explicit ShapeControl(Surface* owner) : owner_(owner) {}
-    QRect bounds() const;
-    template <typename F>
-    void change(F&& f);
-
+    const window::ShapeOverlay& shape() const;
     Surface* owner_;
-    double left_ = 504, top_ = 424;
-    int width_ = 33, height_ = 17;
-    bool visible_ = true;
-    QColor color_{192, 192, 192};
 };
 
 // Mouse buttons as the handlers number them.
 enum MouseButtonCode { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
-// The drawable area of the canvas: shows the bitmap's own memory and the
-// overlays above it, and reports the pointer in whole canvas pixels.
+// The drawable area of the canvas: shows the core's bitmap straight from its
+// memory and the core's overlay lines and outline above it, repaints only
+// what the core says changed, and reports the pointer in whole canvas pixels.
 class Surface : public QWidget {
     Q_OBJECT
 public:
-    Surface(QWidget* parent, paint::Bitmap& bitmap);
+    Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overlays);
 
-    LineControl* createLine(LineControl::Layer layer, QColor color, int width, bool visible);
-    ShapeControl* shape() { return shape_.get(); }
+    window::Overlays& overlays() { return overlays_; }
+    LineControl* line(window::LineId id) { return lines_[std::size_t(id)].get(); }
+    ShapeControl* shape() { return &shape_; }
 
-    // Repaints what the bitmap changed since the last call.
-    void showBitmapChanges();
-    void overlayChanged(const QRect& before, const QRect& after);
-    void updateAlong(const QLineF& segment, int width);
+    // Repaints what the bitmap and the overlays changed since the last call.
+    void showChanges();
 
     std::function<void(int button, float x, float y)> onMouseDown, onMouseMove, onMouseUp;
 
@@ -111,10 +94,13 @@ protected:
     void tabletEvent(QTabletEvent* e) override;
 
 private:
+    void update(const paint::Rect& r);
+
     paint::Bitmap& bitmap_;
+    window::Overlays& overlays_;
     QImage image_;  // wraps bitmap_'s memory
     std::vector<std::unique_ptr<LineControl>> lines_;
-    std::unique_ptr<ShapeControl> shape_;
+    ShapeControl shape_;
     std::optional<QPointF> penAt_;  // where the pen was last reported
 };
 
@@ -125,13 +111,13 @@ public:
     static constexpr int kWidth = 802;
     static constexpr int kHeight = 626;
 
-    explicit Canvas(QWidget* parent);
+    Canvas(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overlays);
 
     paint::Bitmap& bitmap() { return bitmap_; }
     const paint::Bitmap& bitmap() const { return bitmap_; }
     Surface* surface() { return surface_; }
 
 private:
-    paint::Bitmap bitmap_;
+    paint::Bitmap& bitmap_;
     Surface* surface_;
 };

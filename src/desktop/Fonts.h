@@ -2,11 +2,12 @@
 
 #include <QFont>
 
+#include "window/Layout.h"
+
 // The layout names its faces by their Windows names; Fonts.cpp maps them to
 // Japanese faces of the same kind that this system has.
-// constexpr: the layout's constexpr font records hold them, which clang requires.
-inline constexpr const char* kGothic = "ＭＳ Ｐゴシック";
-inline constexpr const char* kMincho = "ＭＳ Ｐ明朝";
+using window::kGothic;
+using window::kMincho;
 
 // Before any widget is built: font substitutions and the default UI font.
 void installFonts();

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 #include <QString>
-#include <vector>
+
+#include "window/Layout.h"
 
 class QStyle;
 
@@ -12,7 +13,7 @@ class QStyle;
 class Label : public QLabel {
     Q_OBJECT
 public:
-    enum class Fit { Fixed, KeepLeft, KeepRight };
+    using Fit = window::Fit;
     Label(QWidget* parent, Fit fit, int minLeft = 0);
 
     void setCaption(const QString& text);
@@ -33,35 +34,6 @@ private:
     bool hiddenWhileEmpty_ = false;
     int right_ = 0;
 };
-
-enum class ControlKind { Label, Button, Option, Check };
-
-struct FontSpec {
-    const char* family = nullptr;  // nullptr: the window's default UI font
-    double points = 0;
-    bool bold = false;
-    int stretch = 100;  // percent of the face's normal width
-};
-
-// One row of the window's layout.
-struct ControlSpec {
-    const char* name;
-    int index;  // -1: not an element of a control array
-    ControlKind kind;
-    const char* caption;
-    int x, y, w, h;
-    FontSpec font;
-    int textRgb = -1;  // -1: the toolkit's default
-    int backRgb = -1;  // -1: the window's panel green
-    Label::Fit fit = Label::Fit::KeepLeft;
-};
-
-inline constexpr int kPanelGreen = 0xC0FFC0;
-inline constexpr int kClientWidth = 917;
-inline constexpr int kClientHeight = 687;
-
-// The controls placed directly on the window, in creation order.
-const std::vector<ControlSpec>& form1Layout();
 
 QString controlKey(const char* name, int index);
 

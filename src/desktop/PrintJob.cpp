@@ -1,4 +1,4 @@
-#include "commands/PrintJob.h"
+#include "desktop/PrintJob.h"
 
 #include <cups/cups.h>
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
-#include "app/Memory.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
+#include "desktop/Memory.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     installJapaneseDialogs();
     installFonts();
 
-    Form1 form;
+    DesktopWindow form;
     form.show();
     return app.exec();
 }

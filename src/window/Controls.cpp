@@ -8,7 +8,10 @@ namespace window {
 Controls::Controls() {
     const auto& layout = form1Layout();
     c_.reserve(layout.size());
-    for (const ControlSpec& s : layout) c_.push_back(Control{&s, s.caption});
+    for (const ControlSpec& s : layout) {
+        c_.push_back(Control{&s, s.caption});
+        c_.back().bold = s.font.bold;
+    }
     handlers_.resize(c_.size());
     pending_.assign(c_.size(), 0);
     changes_.reserve(c_.size());

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopWindow.h"
 #include "paint/PaintAngleMarks.h"
 
 namespace {
@@ -125,9 +125,9 @@ BENCHMARK(QPainterSectors);
 
 // ---- the real window, offscreen
 
-Form1& window() {
-    static Form1* form = [] {
-        auto* f = new Form1;
+DesktopWindow& window() {
+    static DesktopWindow* form = [] {
+        auto* f = new DesktopWindow;
         f->show();
         QApplication::processEvents();
         return f;
@@ -149,7 +149,7 @@ void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button,
 
 // A mouse move on the canvas through the handlers to the finished repaint.
 void DragEndToEnd(benchmark::State& st) {
-    Form1& f = window();
+    DesktopWindow& f = window();
     f.InitScreen();
     Surface* s = f.controls().gamen->surface();
     send(s, QEvent::MouseButtonPress, {600, 150}, Qt::LeftButton, Qt::LeftButton);
@@ -166,7 +166,7 @@ BENCHMARK(DragEndToEnd);
 
 // Floor: a repaint of the same canvas with nothing changed.
 void RepaintUnchanged(benchmark::State& st) {
-    Form1& f = window();
+    DesktopWindow& f = window();
     f.InitScreen();
     Surface* s = f.controls().gamen->surface();
     for (auto _ : st) {
@@ -203,7 +203,7 @@ void timeMoves(benchmark::State& st, Surface* s, QPointF from, Path path) {
 
 // A long drag of A around the figure.
 void longDrag(benchmark::State& st, bool nonClear) {
-    Form1& f = window();
+    DesktopWindow& f = window();
     f.InitScreen();
     f.controls().Check3->setChecked(nonClear);
     timeMoves(st, f.controls().gamen->surface(), {600, 150}, [](int i) {
@@ -224,7 +224,7 @@ BENCHMARK(LongDragNonClear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 10,000 segments with the thick eraser.
 void EraserStroke(benchmark::State& st) {
-    Form1& f = window();
+    DesktopWindow& f = window();
     f.InitScreen();
     Controls& c = f.controls();
     c.Command3->click();

@@ -21,10 +21,10 @@
 #include <fstream>
 #include <random>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
-#include "app/Memory.h"
-#include "commands/PrintCommand.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Memory.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 
@@ -50,7 +50,7 @@ public:
 
 class Session {
 public:
-    Session(Form1& form, long events, long reportEvery)
+    Session(DesktopWindow& form, long events, long reportEvery)
         : f_(form), limit_(events), reportEvery_(reportEvery) {}
 
     // Runs scenes until the event budget is spent.
@@ -202,7 +202,7 @@ private:
     }
 
     static constexpr long kWarmUp = 10000;
-    Form1& f_;
+    DesktopWindow& f_;
     long limit_;
     long reportEvery_;
     long events_ = 0;
@@ -233,8 +233,8 @@ int main(int argc, char** argv) {
     keepLargeBuffersOutOfTheHeap();  // as the program's main() does
     QApplication app(argc, argv);
     installFonts();
-    Form1 form;
-    form.printCommand().setUi(std::make_unique<NoPdfUi>());
+    DesktopWindow form;
+    form.platform().setUi(std::make_unique<NoPdfUi>());
     form.show();
     QCoreApplication::processEvents();
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "app/Canvas.h"
+#include "desktop/Canvas.h"
 
 namespace test_support {
 

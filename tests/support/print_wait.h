@@ -13,7 +13,7 @@
 namespace test_support {
 
 // False when the print has not ended within `ms` milliseconds.
-inline bool waitForPrint(PrintCommand& print, int ms = 15000) {
+inline bool waitForPrint(commands::PrintCommand& print, int ms = 15000) {
     const QDeadlineTimer deadline(ms);
     while (print.isPrinting()) {
         if (deadline.hasExpired()) return false;

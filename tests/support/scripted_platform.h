@@ -25,6 +25,13 @@ public:
     // answering, so a test can act while the print is under way.
     bool holdPrints = false;
     std::function<void(window::PrintOutcome)> pendingPrint;
+    // Likewise for the name prompt, the PDF offer and the save dialog: while
+    // set, each keeps its callback in its `pending...` field, as a dialog
+    // the learner has not answered yet.
+    bool holdNames = false, holdOffers = false, holdSaves = false;
+    std::function<void(const std::string&)> pendingName;
+    std::function<void(bool)> pendingOffer;
+    std::function<void(window::PdfOutcome)> pendingSave;
 
     // What the window asked and told.
     std::vector<std::string> prompts, titles, offers, told, suggestedFiles;
@@ -36,6 +43,10 @@ public:
                  std::function<void(const std::string&)> answer) override {
         prompts.push_back(prompt);
         titles.push_back(title);
+        if (holdNames) {
+            pendingName = std::move(answer);
+            return;
+        }
         std::string name;
         if (!names.empty()) {
             name = names.front();
@@ -59,6 +70,10 @@ public:
     }
     void offerPdf(const std::string& message, std::function<void(bool)> answer) override {
         offers.push_back(message);
+        if (holdOffers) {
+            pendingOffer = std::move(answer);
+            return;
+        }
         bool yes = false;
         if (!wantPdf.empty()) {
             yes = wantPdf.front();
@@ -68,6 +83,10 @@ public:
     }
     void savePdf(const std::string& fileName, std::function<void(window::PdfOutcome)> done) override {
         suggestedFiles.push_back(fileName);
+        if (holdSaves) {
+            pendingSave = std::move(done);
+            return;
+        }
         window::PdfOutcome o = window::PdfOutcome::Cancelled;
         if (!saves.empty()) {
             o = saves.front();

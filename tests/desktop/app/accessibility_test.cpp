@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ std::vector<Named> everyControl(Controls& c) {
 
 class AccessibilityTest : public testing::Test {
 protected:
-    void SetUp() override { form = std::make_unique<Form1>(); }
+    void SetUp() override { form = std::make_unique<DesktopWindow>(); }
     Controls& c() { return form->controls(); }
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
 };
 
 TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
@@ -144,7 +144,7 @@ std::string objectNames(const std::vector<QWidget*>& ws) {
 }
 
 TEST_P(TabOrder, FollowsTheReadingOrderAndWraps) {
-    Form1 form;
+    DesktopWindow form;
     Controls& c = form.controls();
     GetParam().prepare(c);
     form.show();

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "app/Fonts.h"
+#include "desktop/Fonts.h"
 #include "paint/PaintAngleMarks.h"
 
 namespace {
 
 class Form1Test : public testing::Test {
 protected:
-    void SetUp() override { form = std::make_unique<Form1>(); }
+    void SetUp() override { form = std::make_unique<DesktopWindow>(); }
     WindowState& s() { return form->state(); }
     Controls& c() { return form->controls(); }
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
 };
 
 std::vector<QAbstractButton*> allOptions(Controls& c) {
@@ -161,7 +161,7 @@ TEST_F(Form1Test, ValuesEndBesideTheDegreeSignAndClearOfTheCanvas) {
 }
 
 TEST_F(Form1Test, ThePaletteGroupHoldsOneSelectionAcrossAllSixteen) {
-    EXPECT_EQ(c().optionGroup->buttons().size(), 16);
+    EXPECT_EQ(c().options().size(), 16);
     for (QAbstractButton* pick : allOptions(c())) {
         pick->setEnabled(true);
         pick->setChecked(true);
@@ -173,7 +173,7 @@ TEST_F(Form1Test, ThePaletteGroupHoldsOneSelectionAcrossAllSixteen) {
 
 // What InitScreen must put back, and what it must leave alone.
 TEST_F(Form1Test, InitScreenRestoresTheInitialScreen) {
-    Form1 pristine;
+    DesktopWindow pristine;
     c().Command3->click();             // memo pen on
     c().Option1[7]->setChecked(true);  // thick eraser: width 25, outline shown
     s().penDown = 1;

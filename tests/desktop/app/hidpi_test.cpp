@@ -15,7 +15,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QRgb opaque(QRgb c) {
 class HighDpiTest : public testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_EQ(form->devicePixelRatio(), kRatio) << "run with QT_SCALE_FACTOR=2";
@@ -50,7 +50,7 @@ protected:
         return image;
     }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
 };
 
 TEST_F(HighDpiTest, EveryBitmapPixelIsASharpBlock) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 #include "support/canvas_mouse.h"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
     void press(QPoint p) { mouse.press(p); }
     void moveTo(QPoint p) { mouse.move(p); }
 
-    std::unique_ptr<Form1> form = std::make_unique<Form1>();
+    std::unique_ptr<DesktopWindow> form = std::make_unique<DesktopWindow>();
     test_support::CanvasMouse mouse{[this] { return surface(); }};
 };
 
@@ -111,7 +111,7 @@ TEST_F(InitScreenTest, TheEmptyNameLabelShowsNothing) {
     paint::Bitmap& b = c().gamen->bitmap();
     b.setDrawWidth(25);
     b.line(0, 16, 40, 16, paint::kRed);
-    surface()->showBitmapChanges();
+    surface()->showChanges();
     const QImage shown = surface()->grab().toImage();
     const qreal r = shown.devicePixelRatio();
     const QRgb red = qRgb(255, 0, 0);
@@ -120,7 +120,8 @@ TEST_F(InitScreenTest, TheEmptyNameLabelShowsNothing) {
             ASSERT_EQ(shown.pixel(int(x * r), int(y * r)), red) << x << "," << y;
 
     // With a name it shows: dark text on white where the stroke was.
-    c().Label7->setCaption(QStringLiteral("名前：花子"));
+    form->core().setNameCaption("名前：花子");
+    form->mirror();
     EXPECT_FALSE(c().Label7->isHidden());
     const QImage named = surface()->grab().toImage();
     int white = 0, dark = 0;

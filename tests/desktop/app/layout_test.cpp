@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 
 namespace {
 
@@ -140,13 +140,13 @@ QString captionOf(QWidget* w) {
 
 class LayoutTest : public testing::Test {
 protected:
-    void SetUp() override { form = std::make_unique<Form1>(); }
+    void SetUp() override { form = std::make_unique<DesktopWindow>(); }
     QWidget* widget(const Row& r) {
         QWidget* w = form->findChild<QWidget*>(QString::fromUtf8(r.key));
         EXPECT_NE(w, nullptr) << r.key;
         return w;
     }
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
 };
 
 TEST_F(LayoutTest, EveryControlIsWhereTheLayoutPutsItAndLooksAsItSays) {
@@ -267,6 +267,12 @@ void expectWhole(QWidget* w, const Row& r) {
 
 // Indicator, spacing and text as the style lays them out: nothing may be
 // cut, in normal and, for the tool buttons, in bold weight.
+void setBold(QWidget* w, bool bold) {
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
 TEST_F(LayoutTest, EveryCaptionFitsItsBox) {
     for (const Row& r : kRows) {
         if (!r.caption) continue;

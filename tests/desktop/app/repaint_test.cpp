@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 #include "support/canvas_mouse.h"
 
 namespace {
@@ -149,7 +149,7 @@ std::map<std::string, Footprint> overlays(Controls& c) {
 class RepaintTest : public testing::Test {
 public:
     void SetUp() override {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         settle();
@@ -217,7 +217,7 @@ public:
         EXPECT_LT(area, long(kW) * kH * 3 / 4) << "repainted " << area << " of " << kW * kH;
     }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
     std::unique_ptr<PaintRecorder> recorder;
     std::unique_ptr<test_support::CanvasMouse> mouse;
     int changes = 0;  // overlays and pixels that the steps changed

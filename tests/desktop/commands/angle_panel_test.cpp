@@ -30,7 +30,7 @@ const std::vector<QString> kInitialShown = shownAs({41, 35, 56, 132});
 
 std::vector<QAbstractButton*> selected(Controls& c) {
     std::vector<QAbstractButton*> v;
-    for (QAbstractButton* b : c.optionGroup->buttons())
+    for (QAbstractButton* b : c.options())
         if (b->isChecked()) v.push_back(b);
     return v;
 }
@@ -93,7 +93,7 @@ class ExampleTest : public CommandsTest, public testing::WithParamInterface<Exam
 TEST_P(ExampleTest, PlacesAAndDAndShowsTheirAngles) {
     const Example& e = GetParam();
     // The figure this example shows, painted on a clean canvas.
-    Form1 reference;
+    DesktopWindow reference;
     reference.state().A = e.A;
     reference.state().D = e.D;
     reference.clearCanvas();
@@ -217,7 +217,7 @@ TEST_P(ExampleToolTest, TurnsTheToolOffAndKeepsTheStraightLines) {
     c().Line4[0]->setEnd(300, 90);
     c().Check1[0]->setChecked(true);
     bitmap().line(100, 560, 400, 560, paint::kGreen);
-    surface()->showBitmapChanges();
+    surface()->showChanges();
 
     switch (GetParam()) {
         case Tool::None:

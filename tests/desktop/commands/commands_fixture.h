@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 #include "support/canvas_mouse.h"
 
 namespace commands_test {
@@ -30,7 +30,7 @@ inline void click(QPushButton* b) {
 class CommandsTest : public testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         mouse = std::make_unique<test_support::CanvasMouse>([this] { return surface(); });
@@ -57,7 +57,7 @@ protected:
         return v;
     }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
     std::unique_ptr<test_support::CanvasMouse> mouse;
 };
 

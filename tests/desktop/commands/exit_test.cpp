@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "commands/PrintCommand.h"
+#include "desktop/DesktopPlatform.h"
 #include "commands_fixture.h"
 #include "support/silent_print_service.h"
 
@@ -19,11 +19,11 @@ constexpr int kStillRunning = 7;
 // Runs the window's event loop with `act` as its first event and ends the
 // process with 0 if the loop ended by itself within a few seconds and the
 // window then went, as at the end of main(), without hanging.
-[[noreturn]] void runUntilQuit(std::function<void(Form1&)> setUp, std::function<void(Form1&)> act) {
+[[noreturn]] void runUntilQuit(std::function<void(DesktopWindow&)> setUp, std::function<void(DesktopWindow&)> act) {
     alarm(10);  // a hang ends the process with SIGALRM, which fails the test
     int code = 0;
     {
-        Form1 form;
+        DesktopWindow form;
         form.show();
         setUp(form);
         QTimer::singleShot(0, &form, [&] { act(form); });
@@ -44,11 +44,11 @@ public:
 };
 
 // A print under way, waiting on a print service that never answers.
-void printWaitingOnTheService(Form1& f) {
+void printWaitingOnTheService(DesktopWindow& f) {
     static test_support::SilentPrintService* const service =
         new test_support::SilentPrintService(std::chrono::seconds(30));
     setenv("CUPS_SERVER", service->address().c_str(), 1);
-    f.printCommand().setUi(std::make_unique<NameOnlyUi>());
+    f.platform().setUi(std::make_unique<NameOnlyUi>());
     click(f.controls().Command6);
     QTest::qWait(300);  // the request is under way
     if (!f.printCommand().isPrinting()) std::exit(9);
@@ -56,7 +56,7 @@ void printWaitingOnTheService(Form1& f) {
 
 struct ToolCase {
     const char* name;
-    std::function<void(Form1&)> setUp;
+    std::function<void(DesktopWindow&)> setUp;
 };
 
 class ExitTest : public testing::TestWithParam<ToolCase> {
@@ -65,28 +65,28 @@ protected:
 };
 
 TEST_P(ExitTest, TheExitButtonEndsTheProgramWhateverToolIsOn) {
-    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](Form1& f) { click(f.controls().Command2); }),
+    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](DesktopWindow& f) { click(f.controls().Command2); }),
                 testing::ExitedWithCode(0), "");
 }
 
 TEST_P(ExitTest, ClosingTheWindowEndsTheProgram) {
-    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](Form1& f) { f.close(); }),
+    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](DesktopWindow& f) { f.close(); }),
                 testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ExitTest,
-    testing::Values(ToolCase{"NoTool", [](Form1&) {}},
-                    ToolCase{"MemoPen", [](Form1& f) { click(f.controls().Command3); }},
+    testing::Values(ToolCase{"NoTool", [](DesktopWindow&) {}},
+                    ToolCase{"MemoPen", [](DesktopWindow& f) { click(f.controls().Command3); }},
                     ToolCase{"StretchingAStraightLine",
-                             [](Form1& f) {
+                             [](DesktopWindow& f) {
                                  click(f.controls().Command5);
                                  QTest::mousePress(f.controls().gamen->surface(), Qt::LeftButton,
                                                    {}, QPoint(100, 100));
                                  QTest::mouseMove(f.controls().gamen->surface(), QPoint(200, 150));
                              }},
                     ToolCase{"GridAndPanelShown",
-                             [](Form1& f) {
+                             [](DesktopWindow& f) {
                                  click(f.controls().Command4);
                                  choose(f.controls().Check2);
                              }},

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
-#include "commands/PrintCommand.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/print_wait.h"
 
 namespace {
@@ -51,14 +51,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installJapaneseDialogs();
     installFonts();
-    Form1 form;
+    DesktopWindow form;
     form.show();
     QApplication::processEvents();
 
     QElapsedTimer sinceOk;
     auto ui = std::make_unique<ScriptedUi>(QString::fromUtf8(argv[1]), sinceOk);
     ScriptedUi& scripted = *ui;
-    form.printCommand().setUi(std::move(ui));
+    form.platform().setUi(std::move(ui));
     form.controls().Command6->click();
     std::printf("click_ms %lld\n", static_cast<long long>(sinceOk.elapsed()));
     // The print ends once the job has been handed to the print service.

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Fonts.h"
-#include "commands/PrintCommand.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopPlatform.h"
 #include "commands_fixture.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(kNoPrintService);
         auto fake = std::make_unique<FakePrintUi>();
         ui = fake.get();
-        form->printCommand().setUi(std::move(fake));
+        form->platform().setUi(std::move(fake));
     }
     void print(const QString& answer) {
         ui->answers << answer;
@@ -81,7 +81,7 @@ const paint::Pixel kWhitePixel = paint::paletteColor(paint::kWhite);
 
 void drawStroke(Controls& c, int y) {
     c.gamen->bitmap().line(100, y, 400, y, paint::kGreen);
-    c.gamen->surface()->showBitmapChanges();
+    c.gamen->surface()->showChanges();
 }
 
 TEST_F(PrintTest, AnEmptyAnswerChangesNothingAndPrintsNothing) {
@@ -112,7 +112,7 @@ TEST_P(PrintNameTest, AnyNonEmptyAnswerPrintsAsTyped) {
     print(name);
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：") + name);
     EXPECT_TRUE(bitmap().hasBackground());
-    EXPECT_EQ(ui->offers, QStringList{PrintCommand::noPrinterMessage()});  // it went to print
+    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});  // it went to print
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrintNameTest,
@@ -166,7 +166,7 @@ TEST_P(BackgroundTest, TheCanvasAtPrintTimeComesBackBehindLaterDrawing) {
     EXPECT_EQ(bitmap().pixel(250, 580), printed ? kGreenPixel : kWhitePixel);
     EXPECT_EQ(bitmap().pixel(594, 158), printed ? oldSectorAtA : kWhitePixel);
     // The sectors of the new figure lie over it.
-    Form1 reference;
+    DesktopWindow reference;
     reference.state().A = {300, 100};
     reference.clearCanvas();
     reference.CalcAngles();
@@ -203,7 +203,7 @@ TEST_F(PrintTest, WithoutAPrinterItSaysSoAndWritesNothingUnlessAsked) {
     ASSERT_TRUE(dir.isValid());
 
     print(QStringLiteral("太郎"));
-    EXPECT_EQ(ui->offers, QStringList{PrintCommand::noPrinterMessage()});
+    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
     EXPECT_EQ(ui->fileDialogs, 0);
 
     ui->wantPdf = true;  // the save dialog is cancelled
@@ -256,7 +256,7 @@ TEST_F(PrintTest, APdfThatCannotBeWrittenSaysSoAndOffersAgain) {
     ui->files << dir.filePath(QStringLiteral("no such folder/page.pdf")) << good;
     print(QStringLiteral("太郎"));
     EXPECT_EQ(ui->offers,
-              (QStringList{PrintCommand::noPrinterMessage(), PrintCommand::pdfFailedMessage()}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage()), QString::fromStdString(commands::PrintCommand::pdfFailedMessage())}));
     EXPECT_EQ(ui->fileDialogs, 2);
     EXPECT_GT(QFileInfo(good).size(), 0);
 }
@@ -272,7 +272,7 @@ struct FileNameCase {
 class PdfFileNameTest : public testing::TestWithParam<FileNameCase> {};
 
 TEST_P(PdfFileNameTest, IsTheTitleAndTheNameMadeSafe) {
-    EXPECT_EQ(PrintCommand::pdfFileName(GetParam().answer), GetParam().file);
+    EXPECT_EQ(QString::fromStdString(commands::PrintCommand::pdfFileName(GetParam().answer.toStdString())), GetParam().file);
 }
 
 QString longName() {
@@ -346,7 +346,7 @@ void greenUnderTheLabel(Controls& c) {
     b.setDrawWidth(31);
     b.line(-50, 16, 700, 16, paint::kGreen);
     b.setDrawWidth(width);
-    c.gamen->surface()->showBitmapChanges();
+    c.gamen->surface()->showChanges();
 }
 
 enum class Shade { White, Green, Dark, Other };
@@ -416,7 +416,7 @@ void expectNameLabel(const WindowPicture& picture, const QString& caption, const
     EXPECT_EQ(notGreenAround, QStringList{}) << "the label reaches outside its box";
 }
 
-WindowPicture onScreen(Form1& f) {
+WindowPicture onScreen(DesktopWindow& f) {
     const QImage shot = f.grab().toImage();
     return [shot](int x, int y) { return shot.pixel(x, y); };
 }
@@ -570,7 +570,7 @@ TEST_P(NamePromptTest, TheInputDialogShowsTwoLinesAndStartsEmpty) {
             },
             seen);
         const QString got =
-            dialogs.askName(nullptr, PrintCommand::promptText(), QStringLiteral("印刷"));
+            dialogs.askName(nullptr, QString::fromStdString(commands::PrintCommand::promptText()), QStringLiteral("印刷"));
         ASSERT_TRUE(seen);
         EXPECT_EQ(got, QString::fromUtf8(k.answer));
         EXPECT_EQ(title, QStringLiteral("印刷"));
@@ -604,11 +604,11 @@ TEST(PrintDialogs, TheMessageOffersAPdfInJapanese) {
                     if ((box->buttonRole(b) == QMessageBox::AcceptRole) == save) b->click();
             },
             seen);
-        const bool got = dialogs.offerPdf(nullptr, PrintCommand::noPrinterMessage());
+        const bool got = dialogs.offerPdf(nullptr, QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
         ASSERT_TRUE(seen);
         EXPECT_EQ(got, save);
         EXPECT_EQ(title, QStringLiteral("印刷"));
-        EXPECT_EQ(text, PrintCommand::noPrinterMessage());
+        EXPECT_EQ(text, QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
         EXPECT_EQ(buttons.size(), 2);
         EXPECT_TRUE(buttons.contains(QStringLiteral("PDF ファイルに保存")));
         EXPECT_TRUE(buttons.contains(QStringLiteral("保存しない")));
@@ -630,10 +630,10 @@ TEST(PrintDialogs, AMessageWithoutAChoiceHasOneButton) {
             box->buttons().first()->click();
         },
         seen);
-    dialogs.inform(nullptr, PrintCommand::printerStoppedMessage());
+    dialogs.inform(nullptr, QString::fromStdString(commands::PrintCommand::printerStoppedMessage()));
     ASSERT_TRUE(seen);
     EXPECT_EQ(title, QStringLiteral("印刷"));
-    EXPECT_EQ(text, PrintCommand::printerStoppedMessage());
+    EXPECT_EQ(text, QString::fromStdString(commands::PrintCommand::printerStoppedMessage()));
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(buttons, 1);
 }

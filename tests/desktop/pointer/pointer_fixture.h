@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 #include "support/canvas_mouse.h"
 
 namespace pointer_test {
@@ -33,7 +33,7 @@ using test_support::differingPixels;
 // The bitmap of a window that shows the figure with these vertices and
 // nothing else: the sectors just painted on a clean canvas.
 inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
-    Form1 fresh;
+    DesktopWindow fresh;
     fresh.state().A = A;
     fresh.state().D = D;
     fresh.clearCanvas();
@@ -45,7 +45,7 @@ inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
 class PointerTest : public testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         mouse = std::make_unique<test_support::CanvasMouse>([this] { return surface(); });
     }
     void TearDown() override { mouse.reset(); }
@@ -68,7 +68,7 @@ protected:
     // The surface as the learner sees it: bitmap and overlays.
     QImage shown() { return surface()->grab().toImage(); }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
     std::unique_ptr<test_support::CanvasMouse> mouse;
 };
 

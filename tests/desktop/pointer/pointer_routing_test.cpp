@@ -19,7 +19,7 @@ using paint::kRed;
 using paint::kWhite;
 
 // Sides and letters stand where the figure's vertices put them.
-void expectFigurePlaced(Form1& form) {
+void expectFigurePlaced(DesktopWindow& form) {
     const WindowState& s = form.state();
     Controls& c = form.controls();
     const QLineF sides[4] = {{s.A.x, s.A.y, s.B.x, s.B.y},
@@ -255,7 +255,7 @@ TEST_F(PointerTest, DragMovesDByThePointersMovement) {
     release({560, 340});
 
     // The angles and sectors are those of the new figure.
-    Form1 moved;
+    DesktopWindow moved;
     moved.state().D = {580, 340.0f};
     moved.CalcAngles();
     for (int i = 0; i < 4; ++i)
@@ -268,7 +268,7 @@ TEST_F(PointerTest, DragMovesDByThePointersMovement) {
 TEST_F(PointerTest, NonClearKeepsTheTrailOfSectors) {
     for (bool nonClear : {false, true}) {
         SCOPED_TRACE(nonClear ? "nonClear ticked" : "nonClear cleared");
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         c().Check3->setChecked(nonClear);
         bitmap().line(40, 600, 80, 600, kGreen);
         press({600, 150});
@@ -301,7 +301,7 @@ TEST_F(PointerTest, NonClearKeepsTheTrailOfSectors) {
 TEST_F(PointerTest, RightPressWithAToolOnRepaintsAndKeepsTheTool) {
     for (Tool tool : {Tool::Memo, Tool::Line}) {
         SCOPED_TRACE(tool == Tool::Memo ? "memo" : "line");
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         c().Command5->click();
         drag({100, 300}, {300, 250});  // straight line 1
         c().Command3->click();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "pointer/LineTool.h"
+#include "tools/LineTool.h"
 #include "pointer_fixture.h"
 
 namespace pointer_test {
@@ -35,11 +35,11 @@ const QPointingDevice* pen() {
 
 class ShownWindow {
 public:
-    ShownWindow() : form_(std::make_unique<Form1>()) {
+    ShownWindow() : form_(std::make_unique<DesktopWindow>()) {
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
-    Form1& form() { return *form_; }
+    DesktopWindow& form() { return *form_; }
     Surface* surface() { return form_->controls().gamen->surface(); }
 
     // One stroke of the left button, the fingertip or the pen tip along
@@ -86,7 +86,7 @@ private:
         }
     }
 
-    std::unique_ptr<Form1> form_;
+    std::unique_ptr<DesktopWindow> form_;
 };
 
 // What a gesture leaves: the figure, the tools' state and the pictures.
@@ -125,14 +125,14 @@ struct Gesture {
     std::vector<QPoint> path;
     // What the mouse gesture did, so that two windows that both ignored
     // the gesture do not pass as alike.
-    void (*effect)(Form1&);
+    void (*effect)(DesktopWindow&);
 };
 
 const Gesture kGestures[] = {
     {"DragA",
      Tool::None,
      {{600, 150}, {630, 170}, {660, 190}},
-     [](Form1& f) {
+     [](DesktopWindow& f) {
          EXPECT_EQ(f.state().A.x, 660);
          EXPECT_EQ(f.state().A.y, 190);
          EXPECT_EQ(f.state().dragTarget, 0);
@@ -141,28 +141,28 @@ const Gesture kGestures[] = {
     {"DragAByItsLetter",
      Tool::None,
      {{600, 110}, {580, 120}, {560, 130}},
-     [](Form1& f) {
+     [](DesktopWindow& f) {
          EXPECT_EQ(f.state().A.x, 560);
          EXPECT_EQ(f.state().A.y, 170);
      }},
     {"DragD",
      Tool::None,
      {{550, 350}, {520, 380}, {500, 400}},
-     [](Form1& f) {
+     [](DesktopWindow& f) {
          EXPECT_EQ(f.state().D.x, 500);
          EXPECT_EQ(f.state().D.y, 400.0f);
      }},
     {"MemoStroke",
      Tool::Memo,
      {{100, 100}, {200, 120}, {300, 100}},
-     [](Form1& f) {
+     [](DesktopWindow& f) {
          EXPECT_EQ(f.controls().gamen->bitmap().pixel(200, 120), colour(paint::kRed));
          EXPECT_EQ(f.state().penDown, 0);
      }},
     {"StraightLine",
      Tool::Line,
      {{100, 300}, {250, 300}, {400, 320}},
-     [](Form1& f) {
+     [](DesktopWindow& f) {
          const LineControl* l = f.controls().Line4[0];
          EXPECT_EQ(QLineF(l->x1(), l->y1(), l->x2(), l->y2()), QLineF(100, 300, 400, 320));
          EXPECT_TRUE(f.controls().Check1[0]->isChecked());

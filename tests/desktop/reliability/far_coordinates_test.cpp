@@ -8,7 +8,7 @@
 #include <QTest>
 #include <string>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 #include "window_snapshot.h"
 
 namespace reliability_test {
@@ -26,7 +26,7 @@ class FarLineTest : public testing::TestWithParam<FarLine> {};
 // the canvas (with both ends far it once missed by 1e14 and overflowed the
 // repaint rectangle).
 TEST_P(FarLineTest, OnlyTheVisiblePartIsPainted) {
-    Form1 form;
+    DesktopWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.controls().Command5->click();

@@ -26,9 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
-#include "commands/PrintCommand.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/print_wait.h"
 #include "window_snapshot.h"
 
@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     installFonts();
-    Form1 form;
+    DesktopWindow form;
     form.show();
     QCoreApplication::processEvents();
     auto ui = std::make_unique<DecliningUi>(QString::fromUtf8(argv[1]));
     DecliningUi& declining = *ui;
-    form.printCommand().setUi(std::move(ui));
+    form.platform().setUi(std::move(ui));
 
     test_support::lessonUnderWay(form);
     const QStringList before = test_support::windowSnapshot(form);

@@ -49,8 +49,8 @@ TEST_P(NoPrintServiceTest, SaysSoAndLeavesTheLessonAsItWas) {
     EXPECT_EQ(after.size(), before.size());
     const bool printed = *k.answer != '\0';
     QStringList told;
-    if (printed) told << PrintCommand::noPrinterMessage();
-    if (k.failedPdfMessage) told << PrintCommand::pdfFailedMessage();
+    if (printed) told << QString::fromStdString(commands::PrintCommand::noPrinterMessage());
+    if (k.failedPdfMessage) told << QString::fromStdString(commands::PrintCommand::pdfFailedMessage());
     EXPECT_EQ(ui->offers, told);
     EXPECT_EQ(c().Label7->text(),
               printed ? QStringLiteral("名前：") + QString::fromUtf8(k.answer) : QString());
@@ -150,7 +150,7 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
         "never-answering print service: %lld ms from OK to the message and the PDF written\n",
         static_cast<long long>(toMessageMs));
     EXPECT_LT(toMessageMs, 5000);
-    EXPECT_EQ(ui->offers, QStringList{PrintCommand::noAnswerMessage()});
+    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
     EXPECT_EQ(ui->suggestedFiles, QStringList{QStringLiteral("多角形と角_太郎.pdf")});
     EXPECT_EQ(pdfPages(file), 1);
     EXPECT_LT(pulse.longestGapMs, 1000)
@@ -163,7 +163,7 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
     EXPECT_EQ(ui->offers,
-              (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()), QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(PrintingWindowTest, AWaitPastTheServiceLimitsIsStillToldInTime) {
     test_support::PrintServiceAt pointedAt(service.address());
     printing::Limits patient;
     patient.connect = patient.answer = std::chrono::seconds(60);
-    form->printCommand().setLimits(patient);
+    form->platform().setLimits(patient);
     ui->answers << QStringLiteral("太郎");
     QElapsedTimer sinceOk;
     sinceOk.start();
@@ -187,12 +187,12 @@ TEST_F(PrintingWindowTest, AWaitPastTheServiceLimitsIsStillToldInTime) {
                 static_cast<long long>(toMessageMs));
     EXPECT_LT(toMessageMs, 5000);
     EXPECT_GE(toMessageMs, 4000);  // the deadline, not the service's limits, told
-    EXPECT_EQ(ui->offers, QStringList{PrintCommand::noAnswerMessage()});
+    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
 
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
     EXPECT_EQ(ui->offers,
-              (QStringList{PrintCommand::noAnswerMessage(), PrintCommand::noAnswerMessage()}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()), QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <ostream>
 
-#include "app/Form1.h"
-#include "commands/PrintCommand.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 #include "window_snapshot.h"
@@ -58,12 +58,12 @@ class PrintingWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kNoPrintService);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<DesktopWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         auto ui = std::make_unique<RecordingPrintUi>();
         this->ui = ui.get();
-        form->printCommand().setUi(std::move(ui));
+        form->platform().setUi(std::move(ui));
     }
     Controls& c() { return form->controls(); }
     WindowState& s() { return form->state(); }
@@ -73,7 +73,7 @@ protected:
         EXPECT_TRUE(test_support::waitForPrint(form->printCommand()));
     }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<DesktopWindow> form;
     RecordingPrintUi* ui = nullptr;
 };
 

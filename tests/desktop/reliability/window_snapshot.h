@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QStringList>
 
-#include "app/Form1.h"
+#include "desktop/DesktopWindow.h"
 
 namespace test_support {
 
@@ -29,7 +29,7 @@ inline QString describe(const LineControl& l) {
              l.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
 }
 
-inline QStringList windowSnapshot(Form1& f) {
+inline QStringList windowSnapshot(DesktopWindow& f) {
     QStringList out;
     const WindowState& s = f.state();
     out << QStringLiteral("A %1 %2 B %3 %4 C %5 %6 D %7 %8")
@@ -101,14 +101,14 @@ inline QStringList windowSnapshot(Form1& f) {
 }
 
 // A mouse event on the canvas, as the window system delivers it.
-inline void canvasMouse(Form1& f, QEvent::Type type, QPointF p, Qt::MouseButton b,
+inline void canvasMouse(DesktopWindow& f, QEvent::Type type, QPointF p, Qt::MouseButton b,
                         Qt::MouseButtons held) {
     Surface* surface = f.controls().gamen->surface();
     QMouseEvent e(type, p, surface->mapToGlobal(p), b, held, Qt::NoModifier);
     QApplication::sendEvent(surface, &e);
 }
 
-inline void leftDrag(Form1& f, QPointF from, QPointF to) {
+inline void leftDrag(DesktopWindow& f, QPointF from, QPointF to) {
     canvasMouse(f, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     canvasMouse(f, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     canvasMouse(f, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
@@ -119,7 +119,7 @@ inline void leftDrag(Form1& f, QPointF from, QPointF to) {
 // dragged away from, "nonClear" ticked, the grid shown, a thick green memo,
 // one straight line drawn with the tool still on and red chosen for the
 // next one.
-inline void lessonUnderWay(Form1& f) {
+inline void lessonUnderWay(DesktopWindow& f) {
     Controls& c = f.controls();
     c.Check2->click();
     c.Option3[2]->click();

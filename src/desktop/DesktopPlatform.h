@@ -6,9 +6,12 @@
 #include <memory>
 #include <thread>
 
-#include "commands/PrintJob.h"
+#include <functional>
+#include <string>
 
-class Form1;
+#include "desktop/PrintJob.h"
+#include "window/Platform.h"
+
 class QWidget;
 
 // Everything the 印刷 button asks or tells the learner. The Qt dialogs are
@@ -38,52 +41,49 @@ public:
     QString choosePdfFile(QWidget* parent, const QString& suggestedName) override;
 };
 
-// The 印刷 button: asks for the learner's name, shows it on the canvas and
-// prints the whole window on one landscape page of the default printer.
-// The window is drawn at once; the printer is looked up and the page handed
-// over on a thread of its own, so the window goes on working meanwhile, and
-// the outcome is told when it is known. Without a working printer it says
-// so and offers a PDF file instead.
-class PrintCommand {
+// What the window needs from outside, on the desktop: the standard dialogs
+// (through PrintUi, which tests answer in their place), the default printer
+// through the print service, and the end of the program. The window is drawn
+// for the page at once; the printer is looked up and the page handed over on
+// a thread of its own, so the window goes on working meanwhile, and the
+// outcome comes back on the GUI thread when it is known.
+class DesktopPlatform : public window::Platform {
 public:
-    explicit PrintCommand(Form1& form);
+    // `window` is drawn for the page and parents the dialogs.
+    explicit DesktopPlatform(QWidget& window);
     // Gives up a print under way without waiting for the print service.
-    ~PrintCommand();
+    ~DesktopPlatform() override;
 
-    // While a print is under way, a further click is ignored.
-    void Command6Click();
-    bool isPrinting() const { return job_ != nullptr; }
     void setUi(std::unique_ptr<PrintUi> ui) { ui_ = std::move(ui); }
     void setLimits(const printing::Limits& limits) { limits_ = limits; }
-
-    // The prompt as the program builds it: two carriage returns between the
-    // two sentences.
-    static QString promptText();
-    static QString noPrinterMessage();
-    static QString noDefaultPrinterMessage();
-    static QString noAnswerMessage();
-    static QString printerFailedMessage();
-    static QString printerStoppedMessage();
-    static QString pdfFailedMessage();
-    // The PDF file's suggested name: the lesson's title and the learner's
-    // name made safe for a file name, or the title alone.
-    static QString pdfFileName(const QString& learnerName);
+    // Runs before the window is drawn for a page: the shell shows what the
+    // handlers changed first.
+    std::function<void()> beforePrint;
+    // A page is on its way to the print service.
+    bool isPrinting() const { return job_ != nullptr; }
 
     // The window as it stands, at `scale` times its size, for the page.
     QImage windowImage(int scale) const;
+
+    void askName(const std::string& prompt, const std::string& title,
+                 std::function<void(const std::string&)> answer) override;
+    void printWindow(std::function<void(window::PrintOutcome)> done) override;
+    void offerPdf(const std::string& message, std::function<void(bool)> answer) override;
+    void savePdf(const std::string& fileName, std::function<void(window::PdfOutcome)> done) override;
+    void tell(const std::string& message) override;
+    void endProgram() override;
 
 private:
     struct Job;
     void finish(printing::Outcome outcome);
     void giveUpUnanswered(const std::shared_ptr<Job>& job);
-    void offerPdfInstead(QString why);
 
-    Form1& f_;
+    QWidget& w_;
     std::unique_ptr<PrintUi> ui_;
     printing::Limits limits_;
     std::shared_ptr<Job> job_;  // shared with the thread that hands the page over
     std::thread worker_;
-    QImage page_;  // the page of the print under way
-    QString name_;
+    QImage page_;  // the page of the last print, for a PDF file
+    std::function<void(window::PrintOutcome)> done_;
     QObject inbox_;  // where the outcome arrives, on the GUI thread
 };
