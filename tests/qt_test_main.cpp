@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/Fonts.h"
+#include "desktop/Fonts.h"
 #include "support/offline.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // Event-sequence fuzzer for the whole window (libFuzzer, ASan, UBSan).
 //
-// One QApplication on the offscreen platform and one real Form1 live for the
+// One QApplication on the offscreen platform and one real DesktopWindow live for the
 // whole run. Each input is decoded into a sequence of the learner's actions:
 // mouse events straight onto the canvas surface, clicks on the buttons and
 // boxes, and 印刷 with a name from the input. After every action the promises
@@ -61,9 +61,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Fonts.h"
-#include "app/Form1.h"
-#include "commands/PrintCommand.h"
+#include "desktop/Fonts.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 
@@ -125,7 +125,7 @@ struct Totals {
     const char* slowest = "";
 } totals;
 
-Form1* form = nullptr;
+DesktopWindow* form = nullptr;
 FuzzPrintUi* printUi = nullptr;
 QTemporaryDir* pdfDir = nullptr;
 const char* current = "";  // the action being checked, for the report
@@ -188,8 +188,8 @@ void checkInvariants() {
     for (const QRadioButton* o : k.Option1) REQUIRE(o->isEnabled() == (st.memoMode == 1));
     for (const QRadioButton* o : k.Option2) REQUIRE(o->isEnabled() == (st.lineMode == 1));
     int checked = 0;
-    for (const QAbstractButton* b : k.optionGroup->buttons()) checked += b->isChecked();
-    REQUIRE(k.optionGroup->buttons().size() == 16);
+    for (const QAbstractButton* b : k.options()) checked += b->isChecked();
+    REQUIRE(k.options().size() == 16);
     REQUIRE(checked <= 1);
     // Only a chosen eraser shows its outline.
     REQUIRE(!k.Shape1->isVisible() || (st.memoMode == 1 && st.memoColor == paint::kWhite));
@@ -378,10 +378,10 @@ void print(Reader& r) {
     }
     REQUIRE(c().Label7->text() == QStringLiteral("名前：") + ui.name);
     REQUIRE(c().gamen->bitmap().hasBackground());
-    REQUIRE(!ui.offers.isEmpty() && ui.offers[0] == PrintCommand::noPrinterMessage());
+    REQUIRE(!ui.offers.isEmpty() && ui.offers[0] == QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
     if (ui.answer == 2) REQUIRE(QFileInfo(ui.file).size() > 0);
     if (ui.answer == 3)
-        REQUIRE(ui.offers.size() == 2 && ui.offers[1] == PrintCommand::pdfFailedMessage());
+        REQUIRE(ui.offers.size() == 2 && ui.offers[1] == QString::fromStdString(commands::PrintCommand::pdfFailedMessage()));
     else
         REQUIRE(ui.offers.size() == 1);
 }
@@ -480,11 +480,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     installFonts();
     pdfDir = new QTemporaryDir;
     if (!pdfDir->isValid()) std::abort();
-    form = new Form1;
+    form = new DesktopWindow;
     form->show();
     auto ui = std::make_unique<FuzzPrintUi>();
     printUi = ui.get();
-    form->printCommand().setUi(std::move(ui));
+    form->platform().setUi(std::move(ui));
     QCoreApplication::processEvents();
     std::atexit(report);
     return 0;
