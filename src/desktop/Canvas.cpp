@@ -80,14 +80,14 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overl
         lines_.emplace_back(new LineControl(this, window::LineId(i)));
 }
 
-void Surface::update(const paint::Rect& r) {
+void Surface::updateArea(const paint::Rect& r) {
     if (r.empty()) return;
     QWidget::update(QRect(QPoint(r.x0, r.y0), QPoint(r.x1, r.y1)));
 }
 
 void Surface::showChanges() {
-    for (const paint::Rect& r : bitmap_.takeDamage()) update(r);
-    for (const paint::Rect& r : overlays_.takeDamage()) update(r);
+    for (const paint::Rect& r : bitmap_.takeDamage()) updateArea(r);
+    for (const paint::Rect& r : overlays_.takeDamage()) updateArea(r);
 }
 
 void Surface::paintEvent(QPaintEvent* e) {

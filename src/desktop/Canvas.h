@@ -94,7 +94,7 @@ protected:
     void tabletEvent(QTabletEvent* e) override;
 
 private:
-    void update(const paint::Rect& r);
+    void updateArea(const paint::Rect& r);
 
     paint::Bitmap& bitmap_;
     window::Overlays& overlays_;

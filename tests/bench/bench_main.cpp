@@ -83,6 +83,34 @@ void DragCore(benchmark::State& st) {
 }
 BENCHMARK(DragCore);
 
+// Nothing the drag asks of the platform.
+class QuietPlatform : public window::Platform {
+    void askName(const std::string&, const std::string&, std::function<void(const std::string&)>) override {}
+    void printWindow(std::function<void(window::PrintOutcome)>) override {}
+    void offerPdf(const std::string&, std::function<void(bool)>) override {}
+    void savePdf(const std::string&, std::function<void(window::PdfOutcome)>) override {}
+    void tell(const std::string&) override {}
+    void endProgram() override {}
+};
+
+// One drag move into the core window: the event in, the bitmap and the lists
+// of what changed ready for a shell (no toolkit).
+void DragWindowCore(benchmark::State& st) {
+    QuietPlatform platform;
+    window::Form1 form(platform);
+    form.MouseDown(1, 600, 150);
+    int i = 0;
+    for (auto _ : st) {
+        const int k = i++ & 63;
+        form.MouseMove(1, 570.0f + float(k < 32 ? k : 63 - k), 150);
+        benchmark::DoNotOptimize(form.controls().takeChanges().size());
+        benchmark::DoNotOptimize(form.overlays().takeTextChanges().size());
+        benchmark::DoNotOptimize(form.overlays().takeDamage().size());
+        benchmark::DoNotOptimize(form.gamen().takeDamage().size());
+    }
+}
+BENCHMARK(DragWindowCore);
+
 // Floor: what a naive clear costs, one fill of the whole bitmap.
 void FullFill(benchmark::State& st) {
     std::vector<paint::Pixel> pixels(802 * 626);
@@ -289,6 +317,8 @@ void printSummary(const SummaryReporter& r) {
                     floor > 0 ? v / floor : 0.0, target);
     };
     row("drag core vs full fill", ns("DragCore") / 1e3, ns("FullFill") / 1e3, "us", "<= 1.0");
+    row("core window drag vs full fill", ns("DragWindowCore") / 1e3, ns("FullFill") / 1e3, "us",
+        "<= 1.0");
     row("drag core vs QPainter sectors", ns("DragCore") / 1e3, ns("QPainterSectors") / 1e3, "us",
         "<= 0.5");
     row("drag end to end vs bare repaint", ns("DragEndToEnd") / 1e3, ns("RepaintUnchanged") / 1e3,

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "paint/PaintAngleMarks.h"
+#include "window/Form1.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -50,6 +51,51 @@ TEST(DragPath, AllocatesNothingOnceWarm) {
     for (int i = 0; i < 2000; ++i) move(i);  // warm: buffers reach their size
     const long before = allocations.load();
     for (int i = 2000; i < 12000; ++i) move(i);
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// Nothing here is asked of the platform.
+class NoPlatform : public window::Platform {
+    void askName(const std::string&, const std::string&, std::function<void(const std::string&)>) override {}
+    void printWindow(std::function<void(window::PrintOutcome)>) override {}
+    void offerPdf(const std::string&, std::function<void(bool)>) override {}
+    void savePdf(const std::string&, std::function<void(window::PdfOutcome)>) override {}
+    void tell(const std::string&) override {}
+    void endProgram() override {}
+};
+
+// The whole window's drag, stroke and stretch, event by event, as a shell
+// plays them and takes what changed after each.
+TEST(DragPath, TheWindowAllocatesNothingOnceWarm) {
+    NoPlatform platform;
+    window::Form1 form(platform);
+    auto takeChanges = [&] {
+        form.controls().takeChanges();
+        form.overlays().takeTextChanges();
+        form.overlays().takeDamage();
+        form.gamen().takeDamage();
+    };
+    auto gesture = [&](int i) {
+        const float x = float(600 + int(400 * std::sin(i * 0.01)));
+        const float y = float(150 + int(300 * std::sin(i * 0.017)));
+        form.MouseMove(1, x, y);
+        takeChanges();
+    };
+    auto play = [&](int from, int to) {
+        form.MouseDown(1, 600, 150);  // A
+        for (int i = from; i < to; ++i) gesture(i);
+        form.MouseUp(1, 0, 0);
+        form.controls().activate(form.controls().Command3);  // memo pen on: a stroke
+        form.controls().activate(form.controls().Option1[7]);
+        form.MouseDown(1, 300, 300);
+        for (int i = from; i < to; ++i) gesture(i);
+        form.MouseUp(1, 0, 0);
+        form.controls().activate(form.controls().Command1);  // 初期画面
+        takeChanges();
+    };
+    play(0, 3000);  // warm: buffers reach their size
+    const long before = allocations.load();
+    play(3000, 13000);
     EXPECT_EQ(allocations.load() - before, 0);
 }
 
