@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace window {
 namespace {
@@ -13,10 +14,18 @@ double kPaintArea[4] = {-8, -8, kCanvasWidth + 8, kCanvasHeight + 8};
 
 // Liang-Barsky. End points millions of pixels away are common here (a
 // straight line or a dragged side), and no rasteriser copes well with them.
-bool Overlays::clip(const LineOverlay& l, double r[4], double out[4]) {
-    const double x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
+bool Overlays::clip(const LineOverlay& l, double area[4], double out[4]) {
+    double x1 = l.x1, y1 = l.y1, x2 = l.x2, y2 = l.y2;
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return false;
+    // Ends near the largest doubles overflow their difference (and then the
+    // points come out NaN): such a line is clipped at half scale, exactly.
+    double r[4] = {area[0], area[1], area[2], area[3]};
+    double scale = 1;
+    if (!std::isfinite(x2 - x1) || !std::isfinite(y2 - y1)) {
+        scale = 0.5;
+        for (double* v : {&x1, &y1, &x2, &y2, &r[0], &r[1], &r[2], &r[3]}) *v *= scale;
+    }
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -37,10 +46,10 @@ bool Overlays::clip(const LineOverlay& l, double r[4], double out[4]) {
     // the area by far; the true points lie inside it, so they are kept there.
     auto inX = [&](double v) { return std::clamp(v, r[0], r[2]); };
     auto inY = [&](double v) { return std::clamp(v, r[1], r[3]); };
-    out[0] = inX(x1 + t0 * dx);
-    out[1] = inY(y1 + t0 * dy);
-    out[2] = inX(x1 + t1 * dx);
-    out[3] = inY(y1 + t1 * dy);
+    out[0] = inX(x1 + t0 * dx) / scale;
+    out[1] = inY(y1 + t0 * dy) / scale;
+    out[2] = inX(x1 + t1 * dx) / scale;
+    out[3] = inY(y1 + t1 * dy) / scale;
     return true;
 }
 

@@ -21,7 +21,8 @@ enum class PdfOutcome { Saved, Cancelled, Failed };
 // Everything the window needs from outside: each shell implements it (the
 // desktop with its dialogs and printer, a browser with its own), tests with
 // a scripted answerer. Every answer may come later than the call returns
-// (a browser's dialog does not block), and comes exactly once.
+// (a browser's dialog does not block), comes exactly once, and never after
+// the window is gone.
 class Platform {
 public:
     virtual ~Platform() = default;

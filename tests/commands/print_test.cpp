@@ -65,11 +65,20 @@ TEST_F(PrintTest, AnEmptyAnswerChangesNothingAndPrintsNothing) {
     EXPECT_EQ(px(250, 600), kWhitePixel);  // the later stroke was not copied
 }
 
-class PrintNameTest : public PrintTest, public testing::WithParamInterface<const char*> {};
+struct Answer {
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const Answer& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class PrintNameTest : public PrintTest, public testing::WithParamInterface<Answer> {};
 
 // Every non-empty answer prints, exactly as typed, blanks too.
 TEST_P(PrintNameTest, AnyNonEmptyAnswerPrintsAsTyped) {
-    const std::string name = GetParam();
+    const std::string name = GetParam().typed;
     ASSERT_EQ(nameLabel().caption, "");
     ASSERT_FALSE(nameLabel().visible);
     overlays().takeTextChanges();
@@ -87,8 +96,12 @@ TEST_P(PrintNameTest, AnyNonEmptyAnswerPrintsAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrintNameTest,
-                         testing::Values("太郎", " ", "\u3000", "  山田 花子 ", "<b>x</b>",
-                                         "<img src=\"a.png\">"));
+                         testing::Values(Answer{"Japanese", "太郎"}, Answer{"OneBlank", " "},
+                                         Answer{"OneIdeographicBlank", "\u3000"},
+                                         Answer{"BlanksRound", "  山田 花子 "},
+                                         Answer{"Bold", "<b>x</b>"},
+                                         Answer{"Image", "<img src=\"a.png\">"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // As laid out: at (8, 8) on the canvas, "ＭＳ Ｐゴシック" at 12 points,
 // regular, black on an opaque white background.
@@ -199,7 +212,8 @@ TEST_P(ClearingAfterAPrintTest, ClearsToThePrintTimePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clearings, ClearingAfterAPrintTest,
-                         testing::Values("Example", "Reset", "RightButton", "Drag"));
+                         testing::Values("Example", "Reset", "RightButton", "Drag"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PrintTest, ALaterPrintCopiesTheCanvasWithTheOldPictureInIt) {
     greenStroke(580);

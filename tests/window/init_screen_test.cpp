@@ -230,7 +230,8 @@ TEST_P(ResetFromTool, EndsWithNoToolOn) {
         drag(100, 100, 200, 120);  // slot 1 taken
         ASSERT_EQ(s().lineSlot, 2);
     }
-    click(c().Command4);  // a bold grid caption too
+    click(c().Command4);               // a bold grid caption too
+    overlays().setShapeVisible(true);  // and the outline showing, whatever the tool
 
     click(c().Command1);
 

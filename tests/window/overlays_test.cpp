@@ -128,6 +128,18 @@ TEST_F(OverlaysTest, DamageCoversALineShownAgainAndALevelLineMoved) {
     expectCovers(damage, o.line(level), "new");
 }
 
+// A long slanted side changes a thin band along it: its damage is far
+// smaller than its bounding box, which would repaint most of the canvas.
+TEST_F(OverlaysTest, ASlantedLinesDamageIsABandAlongIt) {
+    const LineId l = addLine(10, 10, 790, 610, 4);
+    o.takeDamage();
+    o.setStart(l, 11, 11);
+    long area = 0;
+    for (const paint::Rect& r : o.takeDamage()) area += long(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, 780L * 600 / 4);
+}
+
 // Setting what a line already has is no change.
 TEST_F(OverlaysTest, NoChangeNoDamage) {
     const LineId l = addLine(10, 20, 300, 400, 4);
@@ -225,6 +237,12 @@ TEST_F(OverlaysTest, FarAwayEndPointsGiveBoundedDamage) {
     const FarLine lines[] = {
         {"diagonal through the canvas", -1e30, -1e30, 1e30, 1e30, {}},
         {"anti-diagonal", -1e30, 1e30, 1e30, -1e30, {}},
+        {"diagonal past the corner",
+         -0x1.f14c44p+99,
+         0x1.f14c44p+99,
+         0x1.82e7d2p+121,
+         -0x1.82e7d2p+121,
+         {}},
         {"one end on the canvas", 400, 300, 3.4e38, 3.4e38, {400, 300, 725, 625}},
         {"level across", -1e30, 300, 1e30, 300, {}},
         {"both ends far off one side", 1e30, 1e30, 2e30, -1e30, {}},
