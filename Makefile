@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean format
+.PHONY: all deps build run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean format
 
 all: build
 
@@ -28,7 +28,15 @@ package: build
 # sanitizer build and the fuzzer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	@$(MAKE) --no-print-directory test-asan fuzz-smoke
+	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
+
+# The core alone, configured without any toolkit (Qt is not looked for, so
+# it is on no include path), and its tests.
+CORE_BUILD ?= build-core
+test-core:
+	@cmake -S . -B $(CORE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUSABI_CORE_ONLY=ON >/dev/null
+	@cmake --build $(CORE_BUILD) -j$(JOBS)
+	cd $(CORE_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -71,4 +79,4 @@ format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(CORE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench

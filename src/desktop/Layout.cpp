@@ -22,13 +22,8 @@ void Label::setCaption(const QString& text) {
     if (fit_ == Fit::KeepRight && right_ == 0) right_ = x() + width();
     setText(text);
     fitToText();
-    if (hiddenWhileEmpty_) setVisible(!text.isEmpty());
 }
 
-void Label::setHiddenWhileEmpty() {
-    hiddenWhileEmpty_ = true;
-    setVisible(!text().isEmpty());
-}
 
 void Label::placeAt(double left, double top) {
     left_ = left;

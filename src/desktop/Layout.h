@@ -17,9 +17,6 @@ public:
     Label(QWidget* parent, Fit fit, int minLeft = 0);
 
     void setCaption(const QString& text);
-    // An empty caption shows nothing at all, not even the background: the
-    // name label would otherwise stand as a white box over the drawing.
-    void setHiddenWhileEmpty();
     // Canvas or window pixels. The position is kept as given, so a letter
     // dragged far off the surface keeps its offset from its vertex.
     void placeAt(double left, double top);
@@ -31,7 +28,6 @@ private:
     double left_ = 0, top_ = 0;
     Fit fit_;
     int minLeft_;
-    bool hiddenWhileEmpty_ = false;
     int right_ = 0;
 };
 

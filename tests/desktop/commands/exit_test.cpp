@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "desktop/DesktopPlatform.h"
 #include "commands_fixture.h"
+#include "desktop/DesktopPlatform.h"
 #include "support/silent_print_service.h"
 
 namespace commands_test {
@@ -19,7 +19,8 @@ constexpr int kStillRunning = 7;
 // Runs the window's event loop with `act` as its first event and ends the
 // process with 0 if the loop ended by itself within a few seconds and the
 // window then went, as at the end of main(), without hanging.
-[[noreturn]] void runUntilQuit(std::function<void(DesktopWindow&)> setUp, std::function<void(DesktopWindow&)> act) {
+[[noreturn]] void runUntilQuit(std::function<void(DesktopWindow&)> setUp,
+                               std::function<void(DesktopWindow&)> act) {
     alarm(10);  // a hang ends the process with SIGALRM, which fails the test
     int code = 0;
     {
@@ -65,8 +66,9 @@ protected:
 };
 
 TEST_P(ExitTest, TheExitButtonEndsTheProgramWhateverToolIsOn) {
-    EXPECT_EXIT(runUntilQuit(GetParam().setUp, [](DesktopWindow& f) { click(f.controls().Command2); }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        runUntilQuit(GetParam().setUp, [](DesktopWindow& f) { click(f.controls().Command2); }),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_P(ExitTest, ClosingTheWindowEndsTheProgram) {

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "desktop/Fonts.h"
-#include "desktop/DesktopWindow.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
 #include "support/print_wait.h"
 
 namespace {

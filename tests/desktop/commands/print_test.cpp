@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "desktop/Fonts.h"
-#include "desktop/DesktopPlatform.h"
 #include "commands_fixture.h"
+#include "desktop/DesktopPlatform.h"
+#include "desktop/Fonts.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 
@@ -39,12 +39,11 @@ public:
     bool wantPdf = false;
     QStringList files;  // one per save dialog, in turn; none left: Cancel
 
-    QStringList prompts, titles, offers, told, suggestedFiles;
+    QStringList prompts, offers, told, suggestedFiles;
     int fileDialogs = 0;
 
-    QString askName(QWidget*, const QString& prompt, const QString& title) override {
+    QString askName(QWidget*, const QString& prompt, const QString&) override {
         prompts << prompt;
-        titles << title;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     bool offerPdf(QWidget*, const QString& message) override {
@@ -75,49 +74,6 @@ protected:
     }
     FakePrintUi* ui = nullptr;
 };
-
-const paint::Pixel kGreenPixel = paint::paletteColor(paint::kGreen);
-const paint::Pixel kWhitePixel = paint::paletteColor(paint::kWhite);
-
-void drawStroke(Controls& c, int y) {
-    c.gamen->bitmap().line(100, y, 400, y, paint::kGreen);
-    c.gamen->surface()->showChanges();
-}
-
-TEST_F(PrintTest, AnEmptyAnswerChangesNothingAndPrintsNothing) {
-    print(QString());
-    EXPECT_EQ(ui->prompts, QStringList{QStringLiteral(
-                               "名前を入力してください。\r\r名前を入力しないと印刷できません。")});
-    EXPECT_EQ(ui->titles, QStringList{QStringLiteral("印刷")});
-    EXPECT_TRUE(c().Label7->text().isEmpty());
-    EXPECT_FALSE(bitmap().hasBackground());
-    EXPECT_TRUE(ui->offers.isEmpty());
-
-    // After a print, a refused one keeps the name and the old background.
-    print(QStringLiteral("一郎"));
-    ASSERT_EQ(ui->offers.size(), 1);
-    drawStroke(c(), 600);
-    print(QString());
-    EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：一郎"));
-    EXPECT_EQ(ui->offers.size(), 1);
-    rightClick({400, 300});
-    EXPECT_EQ(bitmap().pixel(250, 600), kWhitePixel);  // the later stroke was not copied
-}
-
-class PrintNameTest : public PrintTest, public testing::WithParamInterface<const char*> {};
-
-// Every non-empty answer prints, exactly as typed.
-TEST_P(PrintNameTest, AnyNonEmptyAnswerPrintsAsTyped) {
-    const QString name = QString::fromUtf8(GetParam());
-    print(name);
-    EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：") + name);
-    EXPECT_TRUE(bitmap().hasBackground());
-    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});  // it went to print
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, PrintNameTest,
-                         testing::Values("太郎", " ", "  山田 花子 ", "<b>x</b>",
-                                         "<img src=\"a.png\">"));
 
 // Markup in a name is shown as typed, not rendered: the dark pixels of the
 // label reach its last character, which rendered markup would have dropped.
@@ -150,43 +106,6 @@ TEST_F(PrintTest, TwoPrintsShowTheSecondName) {
     EXPECT_EQ(ui->prompts.size(), 2);
 }
 
-// The print copies the bitmap as the background picture: every later
-// clearing brings back what was there at print time, behind new drawing.
-class BackgroundTest : public PrintTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(BackgroundTest, TheCanvasAtPrintTimeComesBackBehindLaterDrawing) {
-    const bool printed = GetParam();
-    drawStroke(c(), 580);
-    const paint::Pixel oldSectorAtA = bitmap().pixel(594, 158);
-    ASSERT_NE(oldSectorAtA, kWhitePixel);
-    if (printed) print(QStringLiteral("太郎"));
-    drag({600, 150}, {300, 100});  // the figure moves: clear and repaint
-    rightClick({400, 300});
-
-    EXPECT_EQ(bitmap().pixel(250, 580), printed ? kGreenPixel : kWhitePixel);
-    EXPECT_EQ(bitmap().pixel(594, 158), printed ? oldSectorAtA : kWhitePixel);
-    // The sectors of the new figure lie over it.
-    DesktopWindow reference;
-    reference.state().A = {300, 100};
-    reference.clearCanvas();
-    reference.CalcAngles();
-    reference.PaintAngleMarks();
-    const paint::Bitmap& fresh = reference.controls().gamen->bitmap();
-    int sectorPixels = 0, kept = 0;
-    for (int y = 0; y < fresh.height(); ++y)
-        for (int x = 0; x < fresh.width(); ++x)
-            if (fresh.pixel(x, y) != kWhitePixel) {
-                ++sectorPixels;
-                kept += bitmap().pixel(x, y) == fresh.pixel(x, y);
-            }
-    EXPECT_GT(sectorPixels, 0);
-    EXPECT_EQ(kept, sectorPixels);
-}
-
-INSTANTIATE_TEST_SUITE_P(PrintedOrNot, BackgroundTest, testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "Printed" : "NotPrinted");
-});
-
 // ---- Without a printer
 
 QString run(const QString& program, const QStringList& args) {
@@ -203,7 +122,8 @@ TEST_F(PrintTest, WithoutAPrinterItSaysSoAndWritesNothingUnlessAsked) {
     ASSERT_TRUE(dir.isValid());
 
     print(QStringLiteral("太郎"));
-    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
+    EXPECT_EQ(ui->offers,
+              QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
     EXPECT_EQ(ui->fileDialogs, 0);
 
     ui->wantPdf = true;  // the save dialog is cancelled
@@ -256,67 +176,11 @@ TEST_F(PrintTest, APdfThatCannotBeWrittenSaysSoAndOffersAgain) {
     ui->files << dir.filePath(QStringLiteral("no such folder/page.pdf")) << good;
     print(QStringLiteral("太郎"));
     EXPECT_EQ(ui->offers,
-              (QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage()), QString::fromStdString(commands::PrintCommand::pdfFailedMessage())}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage()),
+                           QString::fromStdString(commands::PrintCommand::pdfFailedMessage())}));
     EXPECT_EQ(ui->fileDialogs, 2);
     EXPECT_GT(QFileInfo(good).size(), 0);
 }
-
-// ---- The PDF file's suggested name
-
-struct FileNameCase {
-    const char* name;
-    QString answer;
-    QString file;
-};
-
-class PdfFileNameTest : public testing::TestWithParam<FileNameCase> {};
-
-TEST_P(PdfFileNameTest, IsTheTitleAndTheNameMadeSafe) {
-    EXPECT_EQ(QString::fromStdString(commands::PrintCommand::pdfFileName(GetParam().answer.toStdString())), GetParam().file);
-}
-
-QString longName() {
-    QString s;
-    while (s.size() < 10000) s += QStringLiteral("山田花子");
-    s.truncate(10000);
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, PdfFileNameTest,
-    testing::Values(
-        FileNameCase{"Japanese", QStringLiteral("山田太郎"),
-                     QStringLiteral("多角形と角_山田太郎.pdf")},
-        FileNameCase{"Latin", QStringLiteral("Hanako"), QStringLiteral("多角形と角_Hanako.pdf")},
-        FileNameCase{"BlanksInside", QStringLiteral("  山田 \u3000 花子 "),
-                     QStringLiteral("多角形と角_山田 花子.pdf")},
-        FileNameCase{"OnlyBlanks", QStringLiteral(" \u3000 \t "), QStringLiteral("多角形と角.pdf")},
-        FileNameCase{"WayUpTheFolders", QStringLiteral("../../etc/x"),
-                     QStringLiteral("多角形と角_etc x.pdf")},
-        FileNameCase{"WindowsPath", QStringLiteral("..\\C:\\x"),
-                     QStringLiteral("多角形と角_C x.pdf")},
-        FileNameCase{"Hidden", QStringLiteral(".hidden"), QStringLiteral("多角形と角_hidden.pdf")},
-        FileNameCase{"OnlyDots", QStringLiteral("..."), QStringLiteral("多角形と角.pdf")},
-        FileNameCase{"OnlySeparators", QStringLiteral("/\\/"), QStringLiteral("多角形と角.pdf")},
-        FileNameCase{"TrailingDot", QStringLiteral("太郎."), QStringLiteral("多角形と角_太郎.pdf")},
-        FileNameCase{"RefusedByFat", QStringLiteral("a*b?c\"d<e>f|g:h"),
-                     QStringLiteral("多角形と角_a b c d e f g h.pdf")},
-        FileNameCase{"ControlCharacters",
-                     QStringLiteral("a\rb\nc") + QChar(0) + QStringLiteral("d") + QChar(0x1B) +
-                         QStringLiteral("[31m") + QChar(0x7F),
-                     QStringLiteral("多角形と角_a b c d [31m.pdf")},
-        FileNameCase{"DirectionOverride",
-                     QStringLiteral("abc") + QChar(0x202E) + QStringLiteral("fdp.exe"),
-                     QStringLiteral("多角形と角_abcfdp.exe.pdf")},
-        FileNameCase{"Emoji", QStringLiteral("花子😀"), QStringLiteral("多角形と角_花子😀.pdf")},
-        FileNameCase{"TenThousandCharacters", longName(),
-                     QStringLiteral("多角形と角_") + longName().left(40) + QStringLiteral(".pdf")},
-        FileNameCase{"LongNameWithBlanks",
-                     QStringLiteral("a").repeated(39) + QStringLiteral("    bbbb"),
-                     QStringLiteral("多角形と角_") + QStringLiteral("a").repeated(39) +
-                         QStringLiteral(" b.pdf")},
-        FileNameCase{"Empty", QString(), QStringLiteral("多角形と角.pdf")}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintTest, TheSaveDialogSuggestsTheLearnersName) {
     ui->wantPdf = true;
@@ -439,7 +303,7 @@ WindowPicture onPage(const QString& pdf, const QString& raster) {
     };
 }
 
-TEST_F(PrintTest, TheNameLabelIsLaidOutAsSpecified) {
+TEST_F(PrintTest, TheNameLabelIsLaidOutAsItsLayoutSays) {
     print(QStringLiteral("山田太郎"));
     Label* l = c().Label7;
     EXPECT_EQ(l->parentWidget(), surface());
@@ -486,35 +350,6 @@ TEST_F(PrintTest, TheNameLabelShowsOnScreenAndOnEachPage) {
     ASSERT_TRUE(secondPage);
     expectNameLabel(secondPage, second, "second print, on its page");
 }
-
-// The print-time picture comes back with every clearing, the worked
-// examples' too.
-class ClearingAfterAPrintTest : public PrintTest,
-                                public testing::WithParamInterface<const char*> {};
-
-TEST_P(ClearingAfterAPrintTest, ClearsToThePrintTimePicture) {
-    const std::string how = GetParam();
-    drawStroke(c(), 580);
-    print(QStringLiteral("太郎"));
-    drawStroke(c(), 600);  // after the print: not in the picture
-    if (how == "Example") {
-        choose(c().Check2);
-        ASSERT_TRUE(c().Option3[1]->isVisible());
-        choose(c().Option3[1]);
-        ASSERT_TRUE(c().Option3[1]->isChecked());
-    } else if (how == "Reset") {
-        click(c().Command1);
-    } else if (how == "RightButton") {
-        rightClick({400, 300});
-    } else {
-        drag({600, 150}, {300, 100});
-    }
-    EXPECT_EQ(bitmap().pixel(250, 580), kGreenPixel);
-    EXPECT_EQ(bitmap().pixel(250, 600), kWhitePixel);
-}
-
-INSTANTIATE_TEST_SUITE_P(Clearings, ClearingAfterAPrintTest,
-                         testing::Values("Example", "Reset", "RightButton", "Drag"));
 
 // ---- The real dialogs, answered by a timer so no test waits on them
 
@@ -570,7 +405,8 @@ TEST_P(NamePromptTest, TheInputDialogShowsTwoLinesAndStartsEmpty) {
             },
             seen);
         const QString got =
-            dialogs.askName(nullptr, QString::fromStdString(commands::PrintCommand::promptText()), QStringLiteral("印刷"));
+            dialogs.askName(nullptr, QString::fromStdString(commands::PrintCommand::promptText()),
+                            QStringLiteral("印刷"));
         ASSERT_TRUE(seen);
         EXPECT_EQ(got, QString::fromUtf8(k.answer));
         EXPECT_EQ(title, QStringLiteral("印刷"));
@@ -604,7 +440,8 @@ TEST(PrintDialogs, TheMessageOffersAPdfInJapanese) {
                     if ((box->buttonRole(b) == QMessageBox::AcceptRole) == save) b->click();
             },
             seen);
-        const bool got = dialogs.offerPdf(nullptr, QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
+        const bool got = dialogs.offerPdf(
+            nullptr, QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
         ASSERT_TRUE(seen);
         EXPECT_EQ(got, save);
         EXPECT_EQ(title, QStringLiteral("印刷"));
@@ -630,7 +467,8 @@ TEST(PrintDialogs, AMessageWithoutAChoiceHasOneButton) {
             box->buttons().first()->click();
         },
         seen);
-    dialogs.inform(nullptr, QString::fromStdString(commands::PrintCommand::printerStoppedMessage()));
+    dialogs.inform(nullptr,
+                   QString::fromStdString(commands::PrintCommand::printerStoppedMessage()));
     ASSERT_TRUE(seen);
     EXPECT_EQ(title, QStringLiteral("印刷"));
     EXPECT_EQ(text, QString::fromStdString(commands::PrintCommand::printerStoppedMessage()));

@@ -30,18 +30,6 @@ inline paint::Pixel colour(int paletteIndex) {
 
 using test_support::differingPixels;
 
-// The bitmap of a window that shows the figure with these vertices and
-// nothing else: the sectors just painted on a clean canvas.
-inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
-    DesktopWindow fresh;
-    fresh.state().A = A;
-    fresh.state().D = D;
-    fresh.clearCanvas();
-    fresh.CalcAngles();
-    fresh.PaintAngleMarks();
-    return fresh.controls().gamen->bitmap();
-}
-
 class PointerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -56,9 +44,6 @@ protected:
     paint::Bitmap& bitmap() { return c().gamen->bitmap(); }
     paint::Pixel px(int x, int y) { return bitmap().pixel(x, y); }
 
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse->press(p, b); }
-    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { mouse->release(p, b); }
-    void move(QPoint p) { mouse->move(p); }
     void hover(QPointF p) { mouse->hover(p); }
     void send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
         mouse->send(type, p, button, buttons);

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "tools/LineTool.h"
 #include "pointer_fixture.h"
+#include "tools/LineTool.h"
 
 namespace pointer_test {
 namespace {

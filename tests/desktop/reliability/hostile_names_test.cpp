@@ -37,7 +37,8 @@ TEST_P(HostileNameTest, IsShownAsTypedPrintsOnePageAndTheWindowGoesOn) {
     Label* label = c().Label7;
     EXPECT_EQ(label->text(), QStringLiteral("名前：") + name);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
+    EXPECT_EQ(ui->offers,
+              QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(pdfPages(file), 1);
 

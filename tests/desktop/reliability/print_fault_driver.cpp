@@ -26,9 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/Fonts.h"
-#include "desktop/DesktopWindow.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
 #include "support/print_wait.h"
 #include "window_snapshot.h"
 

@@ -50,7 +50,8 @@ TEST_P(NoPrintServiceTest, SaysSoAndLeavesTheLessonAsItWas) {
     const bool printed = *k.answer != '\0';
     QStringList told;
     if (printed) told << QString::fromStdString(commands::PrintCommand::noPrinterMessage());
-    if (k.failedPdfMessage) told << QString::fromStdString(commands::PrintCommand::pdfFailedMessage());
+    if (k.failedPdfMessage)
+        told << QString::fromStdString(commands::PrintCommand::pdfFailedMessage());
     EXPECT_EQ(ui->offers, told);
     EXPECT_EQ(c().Label7->text(),
               printed ? QStringLiteral("名前：") + QString::fromUtf8(k.answer) : QString());
@@ -150,7 +151,8 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
         "never-answering print service: %lld ms from OK to the message and the PDF written\n",
         static_cast<long long>(toMessageMs));
     EXPECT_LT(toMessageMs, 5000);
-    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
+    EXPECT_EQ(ui->offers,
+              QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
     EXPECT_EQ(ui->suggestedFiles, QStringList{QStringLiteral("多角形と角_太郎.pdf")});
     EXPECT_EQ(pdfPages(file), 1);
     EXPECT_LT(pulse.longestGapMs, 1000)
@@ -163,7 +165,8 @@ TEST_F(PrintingWindowTest, APrintServiceThatNeverAnswersLeavesTheWindowWorking) 
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
     EXPECT_EQ(ui->offers,
-              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()), QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()),
+                           QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 
@@ -187,12 +190,14 @@ TEST_F(PrintingWindowTest, AWaitPastTheServiceLimitsIsStillToldInTime) {
                 static_cast<long long>(toMessageMs));
     EXPECT_LT(toMessageMs, 5000);
     EXPECT_GE(toMessageMs, 4000);  // the deadline, not the service's limits, told
-    EXPECT_EQ(ui->offers, QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
+    EXPECT_EQ(ui->offers,
+              QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage())});
 
     print(QStringLiteral("花子"));
     EXPECT_EQ(ui->prompts, 2);
     EXPECT_EQ(ui->offers,
-              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()), QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
+              (QStringList{QString::fromStdString(commands::PrintCommand::noAnswerMessage()),
+                           QString::fromStdString(commands::PrintCommand::noAnswerMessage())}));
     EXPECT_EQ(c().Label7->text(), QStringLiteral("名前：花子"));
 }
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <ostream>
 
-#include "desktop/DesktopWindow.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopWindow.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 #include "window_snapshot.h"
