@@ -25,7 +25,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The plain tests first, so a plain failure shows at once; then the
-# sanitizer build and the fuzzer.
+# sanitizer build and the fuzzers.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
@@ -45,18 +45,23 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) -LE system
 
-# The event-sequence fuzzer (clang++, libFuzzer, ASan, UBSan) in a build of
-# its own: a minute in make test, ten minutes with make fuzz.
+# The event-sequence fuzzers (clang++, libFuzzer, ASan, UBSan) in a build of
+# their own, side by side: the core window's and the desktop window's. Half
+# a minute each in make test; ten minutes (FUZZ_SECONDS) on all cores
+# (FUZZ_JOBS) with make fuzz. FUZZERS=core_fuzzer FUZZ_FLAGS=-DKUSABI_CORE_ONLY=ON
+# runs the core's alone, without Qt.
+FUZZERS ?= core_fuzzer event_fuzzer
+FUZZ_FLAGS ?=
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKUSABI_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target event_fuzzer
+	  -DKUSABI_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS)
 
 fuzz-smoke: fuzz-build
-	tests/scripts/fuzz.sh $(FUZZ_BUILD) 60
+	FUZZERS="$(FUZZERS)" tests/scripts/fuzz.sh $(FUZZ_BUILD) 30
 
 fuzz: fuzz-build
-	tests/scripts/fuzz.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-600} keep
+	FUZZERS="$(FUZZERS)" tests/scripts/fuzz.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-600} keep
 
 # A million scripted events in one process, with the resident memory after
 # the first ten thousand and at the end; not part of make test.

@@ -12,9 +12,10 @@
 // only that); a broken one, or an action that works for more than 250 ms,
 // aborts, so libFuzzer reports the input.
 //
-// Each input starts from the initial screen, reached by the learner's own
-// means (answering a held dialog, 初期画面, the boxes, 直線 on and off);
-// what only a print changes (the name, the background picture) carries over.
+// Each input starts from the initial screen: after every input the learner
+// goes back to it by their own means (answering a held dialog, 初期画面, the
+// boxes, 直線 on and off); what only a print changes (the name, the
+// background picture) carries over.
 // `CORE_FUZZER_TRACE=1 core_fuzzer FILE` replays one input and prints each
 // event with the state after it. With CORE_FUZZER_STATS=DIR each process
 // keeps its totals in a file of DIR, so a run on many processes can add
@@ -126,6 +127,10 @@ double lastX = 400, lastY = 300;
     __builtin_trap();
 }
 
+// The checks are no part of what the fuzzer explores: kept out of its
+// coverage and comparison tracing, which would also slow every event.
+#define UNTRACED __attribute__((no_sanitize("coverage")))
+
 #define REQUIRE(cond)                 \
     do {                              \
         if (!(cond)) violated(#cond); \
@@ -142,7 +147,7 @@ WindowState& s() {
 // The platform: answers as the input says, and checks each question against
 // the print in progress.
 
-bool validUtf8(const std::string& t, std::vector<char32_t>* out) {
+UNTRACED bool validUtf8(const std::string& t, std::vector<char32_t>* out) {
     for (std::size_t i = 0; i < t.size();) {
         const auto b = std::uint8_t(t[i]);
         const int n = b < 0x80         ? 0
@@ -167,7 +172,7 @@ bool validUtf8(const std::string& t, std::vector<char32_t>* out) {
 
 // The suggested PDF name must be one any file system takes and that shows
 // what it is: the lesson's title, then "_" and the name made safe.
-bool safeFileName(const std::string& f) {
+UNTRACED bool safeFileName(const std::string& f) {
     static const std::string kTitle = "多角形と角", kPdf = ".pdf";
     if (f.size() < kTitle.size() + kPdf.size() || f.compare(0, kTitle.size(), kTitle) != 0 ||
         f.compare(f.size() - kPdf.size(), kPdf.size(), kPdf) != 0)
@@ -352,68 +357,90 @@ FuzzPlatform* platform = nullptr;
 // ---------------------------------------------------------------------------
 // What the shell would repaint, checked against what changed.
 
-std::vector<paint::Pixel> shownPixels;  // the bitmap as the last damage left it
+// The bitmap as a shell shows it: brought over from the core's bitmap only
+// where the damage says, as a shell repaints. A pixel that changed outside
+// the damage leaves the two different.
+std::vector<paint::Pixel> shownPixels;
 std::vector<paint::Pixel> initialPixels;
 std::vector<window::Control> shownControls;
 std::vector<window::LineOverlay> shownLines;
 window::ShapeOverlay shownShape;
 std::vector<window::TextOverlay> shownTexts;
 
-// Half a million pixels after every event: kept free of sanitizer checks and
-// of libFuzzer's comparison tracing, which would make it the whole run.
-// Returns whether the row differs from the copy; `black` learns of a black
-// pixel in it.
-__attribute__((no_sanitize("address", "undefined", "coverage"))) bool rowDiffers(
-    const paint::Pixel* now, const paint::Pixel* was, int n, bool& black) {
+// Comparing all half a million pixels costs more than most events, so after
+// an event only a sixteenth of the rows, a different one each time, and all
+// of them at the end of every input: a pixel the damage missed is found
+// before the input ends (unless later damage repaired it), within the input
+// that caused it. CORE_FUZZER_FULL=1 (and the trace) compares all of them
+// after every event, to tell which event it was.
+constexpr int kStripes = 16;
+int stripe = 0;
+bool everyPixel = false;
+
+// Kept free of sanitizer checks and of libFuzzer's comparison tracing,
+// which would make them the whole run. Copies the damaged area over and
+// says whether it holds a black pixel.
+__attribute__((no_sanitize("address", "undefined", "coverage"))) bool bringOver(
+    const paint::Pixel* now, paint::Pixel* shown, int w, const paint::Rect& r) {
     const paint::Pixel kBlack = paint::paletteColor(paint::kBlack);
-    paint::Pixel diff = 0;
     unsigned dark = 0;
-    for (int i = 0; i < n; ++i) {
-        diff |= now[i] ^ was[i];
-        dark |= now[i] == kBlack;
+    for (int y = r.y0; y <= r.y1; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(w);
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const paint::Pixel p = now[row + std::size_t(x)];
+            dark |= p == kBlack;
+            shown[row + std::size_t(x)] = p;
+        }
     }
-    black |= dark != 0;
-    return diff != 0;
+    return dark != 0;
 }
 
-void checkBitmap() {
+// The first pixel of rows y0..y1 that differs, or -1.
+__attribute__((no_sanitize("address", "undefined", "coverage"))) long firstDifference(
+    const paint::Pixel* now, const paint::Pixel* shown, int w, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(w);
+        paint::Pixel diff = 0;
+        for (int x = 0; x < w; ++x) diff |= now[row + std::size_t(x)] ^ shown[row + std::size_t(x)];
+        if (diff == 0) continue;
+        for (int x = 0; x < w; ++x)
+            if (now[row + std::size_t(x)] != shown[row + std::size_t(x)]) return long(row) + x;
+    }
+    return -1;
+}
+
+UNTRACED void checkBitmap(bool allRows) {
     paint::Bitmap& b = form->gamen();
     const int w = b.width(), h = b.height();
-    const std::vector<paint::Rect>& damage = b.takeDamage();
-    for (const paint::Rect& r : damage) {
+    const paint::Pixel* now = b.data();
+    paint::Pixel* shown = shownPixels.data();
+    bool black = false;
+    for (const paint::Rect& r : b.takeDamage()) {
         REQUIRE(!r.empty());
         REQUIRE(r.x0 >= 0 && r.y0 >= 0 && r.x1 < w && r.y1 < h);
-    }
-    const paint::Pixel* now = b.data();
-    paint::Pixel* was = shownPixels.data();
-    bool black = false;
-    static std::vector<std::pair<int, int>> spans;  // what the damage covers in one row
-    for (int y = 0; y < h; ++y) {
-        const std::size_t row = std::size_t(y) * std::size_t(w);
-        if (!rowDiffers(now + row, was + row, w, black)) continue;
-        spans.clear();
-        for (const paint::Rect& r : damage)
-            if (r.y0 <= y && y <= r.y1) spans.push_back({r.x0, r.x1});
-        for (int x = 0; x < w; ++x) {
-            if (now[row + std::size_t(x)] == was[row + std::size_t(x)]) continue;
-            bool covered = false;
-            for (const auto& sp : spans) covered |= sp.first <= x && x <= sp.second;
-            if (!covered) {
-                std::fprintf(stderr, "core_fuzzer: pixel (%d, %d) changed outside the damage\n", x,
-                             y);
-                violated("the bitmap's damage covers every changed pixel");
-            }
-        }
-        std::memcpy(was + row, now + row, std::size_t(w) * sizeof(paint::Pixel));
+        black |= bringOver(now, shown, w, r);
     }
     REQUIRE(!black);  // outside PaintAngleMarks the bitmap holds no black pixel
+    int y0 = 0, y1 = h - 1;
+    if (!allRows && !everyPixel) {
+        y0 = h * stripe / kStripes;
+        y1 = h * (stripe + 1) / kStripes - 1;
+        stripe = (stripe + 1) % kStripes;
+    }
+    const long at = firstDifference(now, shown, w, y0, y1);
+    if (at >= 0) {
+        std::fprintf(stderr,
+                     "core_fuzzer: pixel (%ld, %ld) is 0x%08x but was 0x%08x when last damaged\n",
+                     at % w, at / w, now[at], shown[at]);
+        violated("the bitmap's damage covers every changed pixel");
+    }
 }
 
-bool same(double a, double b) {
+UNTRACED bool same(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-bool sameLine(const window::LineOverlay& a, const window::LineOverlay& b) {
+UNTRACED bool sameLine(const window::LineOverlay& a, const window::LineOverlay& b) {
     return same(a.x1, b.x1) && same(a.y1, b.y1) && same(a.x2, b.x2) && same(a.y2, b.y2) &&
            a.rgb == b.rgb && a.width == b.width && a.visible == b.visible && a.layer == b.layer;
 }
@@ -421,7 +448,7 @@ bool sameLine(const window::LineOverlay& a, const window::LineOverlay& b) {
 struct Cover {
     const std::vector<paint::Rect>& rects;
     std::size_t hit = 0;  // consecutive samples mostly fall in the same piece
-    bool at(int x, int y) {
+    UNTRACED bool at(int x, int y) {
         if (hit < rects.size()) {
             const paint::Rect& r = rects[hit];
             if (r.x0 <= x && x <= r.x1 && r.y0 <= y && y <= r.y1) return true;
@@ -440,7 +467,7 @@ struct Cover {
 // Every point of the part of a visible line on the canvas lies in the
 // damage. Lines with an end beyond a million pixels are left out: there the
 // clipped ends are only as good as the rounding of the clip.
-void requireLineCovered(const window::LineOverlay& l, Cover& cover) {
+UNTRACED void requireLineCovered(const window::LineOverlay& l, Cover& cover) {
     if (!l.visible) return;
     for (double v : {l.x1, l.y1, l.x2, l.y2})
         if (!(std::fabs(v) <= 1e6)) return;
@@ -448,7 +475,7 @@ void requireLineCovered(const window::LineOverlay& l, Cover& cover) {
     double p[4];
     if (!window::Overlays::clip(l, area, p)) return;
     const double len = std::hypot(p[2] - p[0], p[3] - p[1]);
-    const int n = int(std::ceil(len / 4)) + 1;
+    const int n = int(std::ceil(len / 8)) + 1;
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
         const int x = int(std::floor(p[0] + (p[2] - p[0]) * t));
@@ -463,7 +490,7 @@ void requireLineCovered(const window::LineOverlay& l, Cover& cover) {
     }
 }
 
-void requireShapeCovered(const window::ShapeOverlay& sh, Cover& cover) {
+UNTRACED void requireShapeCovered(const window::ShapeOverlay& sh, Cover& cover) {
     if (!sh.visible || !std::isfinite(sh.left) || !std::isfinite(sh.top)) return;
     const double x0 = std::max(sh.left, 0.0), y0 = std::max(sh.top, 0.0);
     const double x1 = std::min(sh.left + sh.width, double(window::kCanvasWidth - 1));
@@ -475,7 +502,7 @@ void requireShapeCovered(const window::ShapeOverlay& sh, Cover& cover) {
                 violated("the overlays' damage covers the eraser outline wherever it changed");
 }
 
-void checkOverlayDamage() {
+UNTRACED void checkOverlayDamage() {
     window::Overlays& o = form->overlays();
     const std::vector<paint::Rect>& damage = o.takeDamage();
     Cover cover{damage};
@@ -514,7 +541,7 @@ void checkOverlayDamage() {
     }
 }
 
-void checkControlChanges() {
+UNTRACED void checkControlChanges() {
     window::Controls& k = c();
     const std::vector<ControlId>& changes = k.takeChanges();
     std::vector<std::uint8_t> listed(k.size(), 0);
@@ -536,7 +563,7 @@ void checkControlChanges() {
 // ---------------------------------------------------------------------------
 // The promises of the handlers.
 
-bool isFlag(double v) {
+UNTRACED bool isFlag(double v) {
     return v == 0 || v == 1;
 }
 
@@ -549,13 +576,25 @@ constexpr Pen kPens[8] = {
 };
 constexpr int kLineColors[4] = {paint::kRed, paint::kGreen, paint::kBlue, paint::kBlack};
 
-int indexIn(const auto& ids, ControlId id) {
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == id) return int(i);
-    return -1;
+// What each control is to the checks, by its id.
+struct Role {
+    int pen = -1, colour = -1;  // Option1(pen), Option2(colour)
+    bool panel = false;         // a row of the angle panel: Label3, Label5, Label6, Option3
+};
+std::vector<Role> roles;
+
+void learnRoles() {
+    window::Controls& k = c();
+    roles.assign(k.size(), Role{});
+    for (std::size_t i = 0; i < 8; ++i) roles[std::size_t(k.Option1[i])].pen = int(i);
+    for (std::size_t i = 0; i < 4; ++i) {
+        roles[std::size_t(k.Option2[i])].colour = int(i);
+        for (ControlId id : {k.Label3[i], k.Label5[i], k.Label6[i], k.Option3[i]})
+            roles[std::size_t(id)].panel = true;
+    }
 }
 
-bool isCaption(const std::string& t) {
+UNTRACED bool isCaption(const std::string& t) {
     // " " and the degrees 0..360, without leading zeros.
     if (t.size() < 2 || t.size() > 4 || t[0] != ' ') return false;
     if (t[1] == '0' && t.size() > 2) return false;
@@ -567,7 +606,7 @@ bool isCaption(const std::string& t) {
     return v <= 360;
 }
 
-void checkInvariants() {
+UNTRACED void checkInvariants(bool allRows = false) {
     const WindowState& st = s();
     window::Controls& k = c();
     const window::Overlays& o = form->overlays();
@@ -587,46 +626,48 @@ void checkInvariants() {
     REQUIRE(st.lineSlot == std::floor(st.lineSlot) && st.lineSlot >= 0 && st.lineSlot <= 5);
     REQUIRE(st.lineMode == 0 || (st.lineSlot >= 1 && st.lineSlot <= 5));
 
-    // Captions in bold and options enabled go with the modes; every other
-    // control keeps the weight of its layout and stays enabled.
-    REQUIRE(k[k.Command3].bold == (st.memoMode == 1));
-    REQUIRE(k[k.Command5].bold == (st.lineMode == 1));
-    REQUIRE(k[k.Command4].bold == (st.gridOn == 1));
-    for (ControlId id : k.Option1) REQUIRE(k[id].enabled == (st.memoMode == 1));
-    for (ControlId id : k.Option2) REQUIRE(k[id].enabled == (st.lineMode == 1));
-    for (std::size_t i = 0; i < k.size(); ++i) {
-        const ControlId id = ControlId(i);
-        if (id != k.Command3 && id != k.Command4 && id != k.Command5)
-            REQUIRE(k[id].bold == k[id].spec->font.bold);
-        if (indexIn(k.Option1, id) < 0 && indexIn(k.Option2, id) < 0) REQUIRE(k[id].enabled);
-    }
-
-    // One option of the sixteen is selected, and the pen or the line colour
-    // in use is the selected one's.
+    // In one pass over the controls: captions in bold, options enabled and
+    // the panel's rows shown go with the modes, and every other control
+    // keeps the weight of its layout, stays enabled and shows; one option
+    // of the sixteen is selected.
+    const bool memo = st.memoMode == 1, line = st.lineMode == 1, panel = st.angleShown == 1;
     int selected = 0;
     for (std::size_t i = 0; i < k.size(); ++i) {
-        const window::Control& ctl = k[ControlId(i)];
+        const ControlId id = ControlId(i);
+        const window::Control& ctl = k[id];
+        const Role& role = roles[i];
+        REQUIRE(ctl.enabled == (role.pen >= 0 ? memo : role.colour >= 0 ? line : true));
+        REQUIRE(ctl.visible == (role.panel ? panel : true));
+        if (id == k.Command3)
+            REQUIRE(ctl.bold == memo);
+        else if (id == k.Command5)
+            REQUIRE(ctl.bold == line);
+        else if (id == k.Command4)
+            REQUIRE(ctl.bold == (st.gridOn == 1));
+        else
+            REQUIRE(ctl.bold == ctl.spec->font.bold);
         if (ctl.spec->kind == ControlKind::Option) {
             selected += ctl.checked;
-            REQUIRE(ctl.checked == (k.selectedOption() == ControlId(i)));
+            REQUIRE(ctl.checked == (k.selectedOption() == id));
         } else if (ctl.spec->kind != ControlKind::Check) {
             REQUIRE(!ctl.checked);
         }
     }
     REQUIRE(selected == 1);
-    const int pen = indexIn(k.Option1, k.selectedOption());
-    const int colour = indexIn(k.Option2, k.selectedOption());
-    if (st.memoMode == 1) {
+    // The pen or the line colour in use is the selected option's.
+    const int pen = roles[std::size_t(k.selectedOption())].pen;
+    const int colour = roles[std::size_t(k.selectedOption())].colour;
+    if (memo) {
         REQUIRE(pen >= 0);
         REQUIRE(st.memoColor == kPens[pen].color);
         REQUIRE(form->gamen().drawWidth() == kPens[pen].width);
     }
-    if (st.lineMode == 1) {
+    if (line) {
         REQUIRE(colour >= 0);
         REQUIRE(st.lineColor == kLineColors[colour]);
     }
     // The eraser outline shows exactly while the eraser is chosen, at its width.
-    const bool eraser = st.memoMode == 1 && pen >= 0 && kPens[pen].outline != 0;
+    const bool eraser = memo && pen >= 0 && kPens[pen].outline != 0;
     REQUIRE(o.shape().visible == eraser);
     if (eraser) REQUIRE(o.shape().width == kPens[pen].outline);
 
@@ -636,21 +677,9 @@ void checkInvariants() {
     for (window::LineId l : cv.Line2) REQUIRE(o.line(l).visible == (st.gridOn == 1));
     for (window::LineId l : cv.Line3) REQUIRE(o.line(l).visible == (st.gridOn == 1));
 
-    // The angle panel shows as a whole, with its box.
+    // The angle panel's box goes with it.
     REQUIRE(st.angleShown == 0 || st.angleShown == 1);
-    REQUIRE(k[k.Check2].checked == (st.angleShown == 1));
-    for (std::size_t i = 0; i < 4; ++i) {
-        REQUIRE(k[k.Label3[i]].visible == (st.angleShown == 1));
-        REQUIRE(k[k.Label5[i]].visible == (st.angleShown == 1));
-        REQUIRE(k[k.Label6[i]].visible == (st.angleShown == 1));
-        REQUIRE(k[k.Option3[i]].visible == (st.angleShown == 1));
-    }
-    for (std::size_t i = 0; i < k.size(); ++i) {
-        const ControlId id = ControlId(i);
-        if (indexIn(k.Label3, id) < 0 && indexIn(k.Label5, id) < 0 && indexIn(k.Label6, id) < 0 &&
-            indexIn(k.Option3, id) < 0)
-            REQUIRE(k[id].visible);
-    }
+    REQUIRE(k[k.Check2].checked == panel);
 
     // The values as the panel shows them, also while it is hidden.
     for (std::size_t i = 0; i < 4; ++i) {
@@ -691,19 +720,13 @@ void checkInvariants() {
     const paint::Bitmap& b = form->gamen();
     REQUIRE(b.drawWidth() == 3 || b.drawWidth() == 6 || b.drawWidth() == 15 || b.drawWidth() == 25);
     REQUIRE(b.fillStyle() == paint::FillStyle::Transparent);
-    checkBitmap();
+    checkBitmap(allRows);
     checkOverlayDamage();
     checkControlChanges();
 }
 
 // ---------------------------------------------------------------------------
 // Playing the input.
-
-double threadCpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 std::string statsFile;
 std::chrono::steady_clock::time_point started, lastStats;
@@ -723,18 +746,14 @@ void writeStats() {
     }
 }
 
-// Runs one action, times it and checks the window. The time is the
-// thread's own: the core never waits, so more than that is the machine's.
+// Runs one action and times it.
 template <typename F>
-void event(const char* what, F&& act, bool fromInput = true) {
+void timed(const char* what, F&& act) {
     current = what;
-    const double t0 = threadCpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
     act();
-    const double ms = threadCpuMs() - t0;
-    if (fromInput)
-        ++totals.events;
-    else
-        ++totals.resets;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (ms > totals.slowestMs) {
         totals.slowestMs = ms;
         totals.slowest = what;
@@ -749,6 +768,13 @@ void event(const char* what, F&& act, bool fromInput = true) {
                      int(platform->open));
     }
     if (ms > kEventLimitMs) violated("the event took more than 250 ms");
+}
+
+// One of the learner's actions from the input, checked after it.
+template <typename F>
+void event(const char* what, F&& act) {
+    timed(what, act);
+    ++totals.events;
     checkInvariants();
     if ((totals.events & 255) == 0) {
         const auto now = std::chrono::steady_clock::now();
@@ -926,33 +952,32 @@ void print(Reader& r) {
     }
 }
 
+// Back to the initial screen by the learner's own means, after every input,
+// so the next one rarely depends on it: the dialog left open is cancelled
+// and the printer gives its answer, the mouse is released, 初期画面, the
+// boxes unticked, and 直線 on and off selects black again as after start-up.
+// Checked as a whole, with every pixel.
 void startOver() {
     FuzzPlatform& pf = *platform;
-    // The learner answers a dialog left open by cancelling it, and the
-    // printer gives its answer.
+    window::Controls& k = c();
+    auto step = [](const char* what, auto act) {
+        timed(what, act);
+        ++totals.resets;
+    };
     pf.hold = 0;
-    while (pf.pending)
-        event(
-            "answer", [&pf] { pf.answerPending(); }, false);
+    while (pf.pending) step("answer", [&pf] { pf.answerPending(); });
     REQUIRE(!pf.open);
     const Point p{float(lastX), float(lastY)};
-    event(
-        "release", [p] { form->MouseUp(1, p.x, p.y); }, false);
-    window::Controls& k = c();
-    event(
-        "初期画面", [&k] { k.activate(k.Command1); }, false);
-    if (k[k.Check2].checked)
-        event(
-            "angle", [&k] { k.activate(k.Check2); }, false);
-    if (k[k.Check3].checked)
-        event(
-            "nonClear", [&k] { k.activate(k.Check3); }, false);
-    // 直線 on and off selects black again, as after start-up.
-    event(
-        "直線", [&k] { k.activate(k.Command5); }, false);
-    event(
-        "直線", [&k] { k.activate(k.Command5); }, false);
-    current = "start of the input";
+    step("release", [p] { form->MouseUp(1, p.x, p.y); });
+    step("初期画面", [&k] { k.activate(k.Command1); });
+    if (k[k.Check2].checked) step("angle", [&k] { k.activate(k.Check2); });
+    if (k[k.Check3].checked) step("nonClear", [&k] { k.activate(k.Check3); });
+    if (k.selectedOption() != k.Option2[3]) {
+        step("直線", [&k] { k.activate(k.Command5); });
+        step("直線", [&k] { k.activate(k.Command5); });
+    }
+    current = "the start over";
+    checkInvariants(true);
     const WindowState& st = s();
     REQUIRE(st.memoMode == 0 && st.lineMode == 0 && st.gridOn == 0 && st.angleShown == 0);
     REQUIRE(st.dragTarget == 0 && st.penDown == 0 && st.lineDragging == 0);
@@ -1005,6 +1030,7 @@ void snapshot() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     trace = std::getenv("CORE_FUZZER_TRACE") != nullptr;
+    everyPixel = trace || std::getenv("CORE_FUZZER_FULL") != nullptr;
     started = lastStats = std::chrono::steady_clock::now();
     // The runs libFuzzer makes to merge corpora replay inputs; only the
     // fuzzing is counted.
@@ -1018,6 +1044,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
     platform = new FuzzPlatform;
     form = new window::Form1(*platform);
+    learnRoles();
     snapshot();
     initialPixels = shownPixels;
     current = "start-up";
@@ -1034,7 +1061,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ++totals.inputs;
-    startOver();
     Reader r{data, size};
     reader = &r;
     window::Controls& k = c();
@@ -1089,5 +1115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     reader = nullptr;
+    startOver();
     return 0;
 }
