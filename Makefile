@@ -51,7 +51,7 @@ test-asan: deps
 # (FUZZ_JOBS) with make fuzz. FUZZERS=core_fuzzer FUZZ_FLAGS=-DKUSABI_CORE_ONLY=ON
 # runs the core's alone, without Qt.
 FUZZERS ?= core_fuzzer event_fuzzer
-FUZZ_FLAGS ?=
+FUZZ_FLAGS ?= -DKUSABI_CORE_ONLY=OFF
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKUSABI_FUZZ=ON $(FUZZ_FLAGS) >/dev/null

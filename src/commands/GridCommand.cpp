@@ -12,6 +12,8 @@ void setGridShown(window::Form1& form, bool shown) {
     form.state().gridOn = shown ? 1 : 0;
 }
 
-void GridCommand::Command4Click() { setGridShown(f_, f_.state().gridOn == 0); }
+void GridCommand::Command4Click() {
+    setGridShown(f_, f_.state().gridOn == 0);
+}
 
 }  // namespace commands

@@ -17,7 +17,11 @@ std::vector<char32_t> codePoints(const std::string& s) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < s.size();) {
         const auto b = std::uint8_t(s[i]);
-        const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        const int n = b < 0x80         ? 0
+                      : (b >> 5) == 6  ? 1
+                      : (b >> 4) == 14 ? 2
+                      : (b >> 3) == 30 ? 3
+                                       : -1;
         if (n < 0 || i + std::size_t(n) >= s.size()) {
             ++i;
             continue;
@@ -66,7 +70,9 @@ bool isBlank(char32_t u) {
            u == 0x205F || u == 0x3000;
 }
 
-bool isControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
+bool isControl(char32_t u) {
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
 
 // Unicode's format characters (direction marks, joiners, the soft hyphen,
 // tags): invisible, and a trap in a file name.
@@ -173,16 +179,26 @@ void PrintCommand::named(const std::string& name) {
 void PrintCommand::printed(window::PrintOutcome outcome) {
     using window::PrintOutcome;
     switch (outcome) {
-    case PrintOutcome::Printed: busy_ = false; break;
-    case PrintOutcome::HeldWhileStopped:
-        busy_ = false;
-        f_.platform().tell(printerStoppedMessage());
-        break;
-    case PrintOutcome::NoService:
-    case PrintOutcome::NoPrinter: offerPdfInstead(noPrinterMessage()); break;
-    case PrintOutcome::NoDefault: offerPdfInstead(noDefaultPrinterMessage()); break;
-    case PrintOutcome::NoAnswer: offerPdfInstead(noAnswerMessage()); break;
-    case PrintOutcome::Failed: offerPdfInstead(printerFailedMessage()); break;
+        case PrintOutcome::Printed:
+            busy_ = false;
+            break;
+        case PrintOutcome::HeldWhileStopped:
+            busy_ = false;
+            f_.platform().tell(printerStoppedMessage());
+            break;
+        case PrintOutcome::NoService:
+        case PrintOutcome::NoPrinter:
+            offerPdfInstead(noPrinterMessage());
+            break;
+        case PrintOutcome::NoDefault:
+            offerPdfInstead(noDefaultPrinterMessage());
+            break;
+        case PrintOutcome::NoAnswer:
+            offerPdfInstead(noAnswerMessage());
+            break;
+        case PrintOutcome::Failed:
+            offerPdfInstead(printerFailedMessage());
+            break;
     }
 }
 

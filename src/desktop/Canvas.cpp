@@ -11,10 +11,14 @@ namespace {
 
 int mouseButtonCode(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return kMiddleButton;
+        default:
+            return 0;
     }
 }
 
@@ -27,13 +31,17 @@ int mouseButtonsCode(Qt::MouseButtons bs) {
 }
 
 // The pixel under the pointer, also where the toolkit reports fractions.
-float pixelOf(double v) { return float(std::floor(v)); }
+float pixelOf(double v) {
+    return float(std::floor(v));
+}
 
 }  // namespace
 
 // ---- LineControl, ShapeControl
 
-const window::LineOverlay& LineControl::line() const { return owner_->overlays().line(id_); }
+const window::LineOverlay& LineControl::line() const {
+    return owner_->overlays().line(id_);
+}
 
 void LineControl::setStart(double x, double y) {
     owner_->overlays().setStart(id_, x, y);
@@ -57,7 +65,9 @@ bool LineControl::clippedTo(const QRectF& area, QLineF& out) const {
     return true;
 }
 
-const window::ShapeOverlay& ShapeControl::shape() const { return owner_->overlays().shape(); }
+const window::ShapeOverlay& ShapeControl::shape() const {
+    return owner_->overlays().shape();
+}
 
 // ---- Surface
 
@@ -111,8 +121,9 @@ void Surface::paintEvent(QPaintEvent* e) {
         }
     }
     const window::ShapeOverlay& s = overlays_.shape();
-    const bool onCanvas = std::isfinite(s.left) && std::isfinite(s.top) && s.left < Canvas::kWidth + 8 &&
-                          s.top < Canvas::kHeight + 8 && s.left + s.width > -8 && s.top + s.height > -8;
+    const bool onCanvas = std::isfinite(s.left) && std::isfinite(s.top) &&
+                          s.left < Canvas::kWidth + 8 && s.top < Canvas::kHeight + 8 &&
+                          s.left + s.width > -8 && s.top + s.height > -8;
     if (s.visible && onCanvas) {
         const int d = std::min(s.width, s.height);
         // The box is centred on the pointer's pixel, the square (x, y) to

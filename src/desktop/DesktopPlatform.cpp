@@ -1,7 +1,6 @@
 #include "desktop/DesktopPlatform.h"
 
 #include <QApplication>
-
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -14,7 +13,6 @@
 #include <condition_variable>
 #include <mutex>
 
-
 namespace {
 
 // Twice the window's size keeps the captions crisp on paper; painting the
@@ -24,7 +22,9 @@ constexpr int kPageScale = 2;
 constexpr std::chrono::milliseconds kGiveUpWait{1500};
 const QString kTitle = QStringLiteral("印刷");
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 const QString kDocName = QStringLiteral("多角形と角");
 
 }  // namespace
@@ -155,14 +155,28 @@ void DesktopPlatform::finish(printing::Outcome outcome) {
     using window::PrintOutcome;
     PrintOutcome told = PrintOutcome::Failed;
     switch (outcome) {
-    case Outcome::Printed: told = PrintOutcome::Printed; break;
-    case Outcome::HeldWhileStopped: told = PrintOutcome::HeldWhileStopped; break;
-    case Outcome::NoService: told = PrintOutcome::NoService; break;
-    case Outcome::NoPrinter: told = PrintOutcome::NoPrinter; break;
-    case Outcome::NoDefault: told = PrintOutcome::NoDefault; break;
-    case Outcome::NoAnswer: told = PrintOutcome::NoAnswer; break;
-    case Outcome::Failed:
-    case Outcome::Cancelled: told = PrintOutcome::Failed; break;
+        case Outcome::Printed:
+            told = PrintOutcome::Printed;
+            break;
+        case Outcome::HeldWhileStopped:
+            told = PrintOutcome::HeldWhileStopped;
+            break;
+        case Outcome::NoService:
+            told = PrintOutcome::NoService;
+            break;
+        case Outcome::NoPrinter:
+            told = PrintOutcome::NoPrinter;
+            break;
+        case Outcome::NoDefault:
+            told = PrintOutcome::NoDefault;
+            break;
+        case Outcome::NoAnswer:
+            told = PrintOutcome::NoAnswer;
+            break;
+        case Outcome::Failed:
+        case Outcome::Cancelled:
+            told = PrintOutcome::Failed;
+            break;
     }
     auto done = std::move(done_);
     done_ = nullptr;
@@ -190,6 +204,10 @@ void DesktopPlatform::savePdf(const std::string& fileName,
     done(printing::drawPage(pdf, page_) ? window::PdfOutcome::Saved : window::PdfOutcome::Failed);
 }
 
-void DesktopPlatform::tell(const std::string& message) { ui_->inform(&w_, qs(message)); }
+void DesktopPlatform::tell(const std::string& message) {
+    ui_->inform(&w_, qs(message));
+}
 
-void DesktopPlatform::endProgram() { QApplication::quit(); }
+void DesktopPlatform::endProgram() {
+    QApplication::quit();
+}

@@ -3,11 +3,10 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <memory>
-#include <thread>
-
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "desktop/PrintJob.h"
 #include "window/Platform.h"
@@ -69,7 +68,8 @@ public:
                  std::function<void(const std::string&)> answer) override;
     void printWindow(std::function<void(window::PrintOutcome)> done) override;
     void offerPdf(const std::string& message, std::function<void(bool)> answer) override;
-    void savePdf(const std::string& fileName, std::function<void(window::PdfOutcome)> done) override;
+    void savePdf(const std::string& fileName,
+                 std::function<void(window::PdfOutcome)> done) override;
     void tell(const std::string& message) override;
     void endProgram() override;
 

@@ -9,7 +9,9 @@
 
 namespace {
 
-QColor rgb(int v) { return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
+QColor rgb(int v) {
+    return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
 
 void paintColours(QWidget* w, int textRgb, int backRgb) {
     QPalette pal = w->palette();
@@ -27,7 +29,9 @@ void setBold(QWidget* w, bool bold) {
     w->setFont(f);
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Qt makes a group of exclusive option buttons a single Tab stop, the button
 // focused last. The window's group spans the line colours, the pens and the
@@ -40,7 +44,8 @@ public:
 protected:
     void focusInEvent(QFocusEvent* e) override {
         QRadioButton::focusInEvent(e);
-        for (QRadioButton* b : parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        for (QRadioButton* b :
+             parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             b->setFocusPolicy(Qt::StrongFocus);
     }
 };
@@ -54,7 +59,8 @@ std::vector<QAbstractButton*> Controls::options() const {
     return v;
 }
 
-DesktopWindow::DesktopWindow(QWidget* parent) : QWidget(parent), platform_(*this), core_(platform_) {
+DesktopWindow::DesktopWindow(QWidget* parent)
+    : QWidget(parent), platform_(*this), core_(platform_) {
     setFixedSize(window::kClientWidth, window::kClientHeight);
     setWindowTitle(QString::fromUtf8(window::Form1::kCaption));
     paintColours(this, -1, window::kPanelGreen);
@@ -73,7 +79,9 @@ DesktopWindow::DesktopWindow(QWidget* parent) : QWidget(parent), platform_(*this
 
 // A print under way may take a moment to give up on a print service that
 // does not answer: the window goes first.
-DesktopWindow::~DesktopWindow() { hide(); }
+DesktopWindow::~DesktopWindow() {
+    hide();
+}
 
 void DesktopWindow::buildControls() {
     const window::Controls& records = core_.controls();
@@ -83,15 +91,21 @@ void DesktopWindow::buildControls() {
         const QString caption = qs(records[id].caption);
         QWidget* w = nullptr;
         switch (s.kind) {
-        case window::ControlKind::Label:
-            w = new Label(this, s.fit, s.fit == window::Fit::KeepRight ? 816 : 0);
-            w->setGeometry(s.x, s.y, s.w, s.h);
-            break;
-        case window::ControlKind::Button: w = new QPushButton(caption, this); break;
-        // The sixteen siblings are one exclusive group for Qt too, as for
-        // the core, so they read as option buttons to assistive technology.
-        case window::ControlKind::Option: w = new OptionButton(caption, this); break;
-        case window::ControlKind::Check: w = new QCheckBox(caption, this); break;
+            case window::ControlKind::Label:
+                w = new Label(this, s.fit, s.fit == window::Fit::KeepRight ? 816 : 0);
+                w->setGeometry(s.x, s.y, s.w, s.h);
+                break;
+            case window::ControlKind::Button:
+                w = new QPushButton(caption, this);
+                break;
+            // The sixteen siblings are one exclusive group for Qt too, as for
+            // the core, so they read as option buttons to assistive technology.
+            case window::ControlKind::Option:
+                w = new OptionButton(caption, this);
+                break;
+            case window::ControlKind::Check:
+                w = new QCheckBox(caption, this);
+                break;
         }
         w->setStyle(layoutStyle());
         if (s.font.family)

@@ -18,12 +18,12 @@ class QRadioButton;
 // Every widget of the window, by its layout name; arrays are indexed from 0.
 struct Controls {
     Label* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // 初期画面
-    QPushButton* Command2 = nullptr;  // 終了
-    QPushButton* Command3 = nullptr;  // メモ
-    QPushButton* Command4 = nullptr;  // 方眼
-    QPushButton* Command5 = nullptr;  // 直線
-    QPushButton* Command6 = nullptr;  // 印刷
+    QPushButton* Command1 = nullptr;         // 初期画面
+    QPushButton* Command2 = nullptr;         // 終了
+    QPushButton* Command3 = nullptr;         // メモ
+    QPushButton* Command4 = nullptr;         // 方眼
+    QPushButton* Command5 = nullptr;         // 直線
+    QPushButton* Command6 = nullptr;         // 印刷
     std::array<QRadioButton*, 8> Option1{};  // pens: 0..3 thin, 4..7 thick
     std::array<QRadioButton*, 4> Option2{};  // line colours
     std::array<QRadioButton*, 4> Option3{};  // worked examples
@@ -63,11 +63,21 @@ public:
     commands::PrintCommand& printCommand() { return core_.printCommand(); }
 
     // The core's shared routines, shown at once (for the shell's tests).
-    void InitScreen() { run([this] { core_.InitScreen(); }); }
-    void PlaceSidesAndLetters() { run([this] { core_.PlaceSidesAndLetters(); }); }
-    void CalcAngles() { run([this] { core_.CalcAngles(); }); }
-    void PaintAngleMarks() { run([this] { core_.PaintAngleMarks(); }); }
-    void clearCanvas() { run([this] { core_.clearCanvas(); }); }
+    void InitScreen() {
+        run([this] { core_.InitScreen(); });
+    }
+    void PlaceSidesAndLetters() {
+        run([this] { core_.PlaceSidesAndLetters(); });
+    }
+    void CalcAngles() {
+        run([this] { core_.CalcAngles(); });
+    }
+    void PaintAngleMarks() {
+        run([this] { core_.PaintAngleMarks(); });
+    }
+    void clearCanvas() {
+        run([this] { core_.clearCanvas(); });
+    }
 
     // Shows what the core changed since the last call: controls, texts on
     // the canvas, and the canvas areas to repaint.

@@ -24,7 +24,6 @@ void Label::setCaption(const QString& text) {
     fitToText();
 }
 
-
 void Label::placeAt(double left, double top) {
     left_ = left;
     top_ = top;

@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kLineColors[4] = {paint::kRed, paint::kGreen, paint::kBlue, paint::kBlack};
 
-std::uint32_t rgbOf(int paletteIndex) { return paint::paletteColor(paletteIndex) & 0xFFFFFFu; }
+std::uint32_t rgbOf(int paletteIndex) {
+    return paint::paletteColor(paletteIndex) & 0xFFFFFFu;
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void LineTool::release(float x, float y) {
 void LineTool::keepStretchedLine() {
     WindowState& s = f_.state();
     window::Controls& c = f_.controls();
-    c.setChecked(c.Check1[std::size_t(int(s.lineSlot) - 1)], true);  // its handler does nothing for a ticked box
+    c.setChecked(c.Check1[std::size_t(int(s.lineSlot) - 1)],
+                 true);  // its handler does nothing for a ticked box
     s.lineDragging = 0;
     findFreeSlot();
 }

@@ -11,8 +11,8 @@ struct Pen {
     int outline;  // eraser outline width; 0: no outline
 };
 constexpr Pen kPens[8] = {
-    {paint::kRed, 3, 0},   {paint::kGreen, 3, 0}, {paint::kBlue, 3, 0}, {paint::kWhite, 15, 15},
-    {paint::kRed, 6, 0},   {paint::kGreen, 6, 0}, {paint::kBlue, 6, 0}, {paint::kWhite, 25, 25},
+    {paint::kRed, 3, 0}, {paint::kGreen, 3, 0}, {paint::kBlue, 3, 0}, {paint::kWhite, 15, 15},
+    {paint::kRed, 6, 0}, {paint::kGreen, 6, 0}, {paint::kBlue, 6, 0}, {paint::kWhite, 25, 25},
 };
 
 }  // namespace
@@ -56,7 +56,9 @@ void MemoPen::Option1Click(int index) {
     }
 }
 
-void MemoPen::press(float, float) { f_.state().penDown = 1; }
+void MemoPen::press(float, float) {
+    f_.state().penDown = 1;
+}
 
 void MemoPen::move(float x, float y) {
     WindowState& s = f_.state();

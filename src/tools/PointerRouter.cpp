@@ -35,6 +35,8 @@ void PointerRouter::MouseMove(int, float x, float y) {
     s.lastY = y;
 }
 
-void PointerRouter::MouseUp(int, float x, float y) { current_->release(x, y); }
+void PointerRouter::MouseUp(int, float x, float y) {
+    current_->release(x, y);
+}
 
 }  // namespace tools

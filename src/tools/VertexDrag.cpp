@@ -21,42 +21,48 @@ void VertexDrag::move(float x, float y) {
     if (s.dragTarget == 4) dragD(x, y);
 }
 
-void VertexDrag::release(float, float) { f_.state().dragTarget = 0; }
+void VertexDrag::release(float, float) {
+    f_.state().dragTarget = 0;
+}
 
 // A tool switched on in the middle of a drag ends it, as a release would:
 // the release then goes to the tool, and the drag would go on without a
 // button once the tool is off again.
-void VertexDrag::switchOff() { f_.state().dragTarget = 0; }
+void VertexDrag::switchOff() {
+    f_.state().dragTarget = 0;
+}
+
+namespace {
 
 // The vertex moves by the pointer's movement, in single precision, so the
-// offset between the press point and the vertex holds for the whole drag.
-void VertexDrag::dragA(float x, float y) {
-    WindowState& s = f_.state();
-    window::Overlays& o = f_.overlays();
-    const window::CanvasIds& c = f_.canvas();
+// offset between the press point and the vertex holds for the whole drag;
+// its letter moves with it, and the two sides that meet there follow.
+template <typename V>
+void moveVertex(window::Form1& f, V& v, window::TextId letter, window::LineId startsAt,
+                window::LineId endsAt, float x, float y) {
+    WindowState& s = f.state();
+    window::Overlays& o = f.overlays();
     const float dx = x - float(s.lastX);
     const float dy = y - s.lastY;
-    s.A.x = float(s.A.x) + dx;
-    s.A.y = float(s.A.y) + dy;
-    const window::TextOverlay& letter = o.text(c.Label2[0]);
-    o.placeText(c.Label2[0], letter.left + dx, letter.top + dy);
-    o.setStart(c.Line1[0], s.A.x, s.A.y);
-    o.setEnd(c.Line1[3], s.A.x, s.A.y);
+    v.x = float(v.x) + dx;
+    v.y = float(v.y) + dy;
+    const window::TextOverlay& l = o.text(letter);
+    o.placeText(letter, l.left + dx, l.top + dy);
+    o.setStart(startsAt, v.x, v.y);
+    o.setEnd(endsAt, v.x, v.y);
+}
+
+}  // namespace
+
+void VertexDrag::dragA(float x, float y) {
+    const window::CanvasIds& c = f_.canvas();
+    moveVertex(f_, f_.state().A, c.Label2[0], c.Line1[0], c.Line1[3], x, y);
     afterVertexMoved();
 }
 
 void VertexDrag::dragD(float x, float y) {
-    WindowState& s = f_.state();
-    window::Overlays& o = f_.overlays();
     const window::CanvasIds& c = f_.canvas();
-    const float dx = x - float(s.lastX);
-    const float dy = y - s.lastY;
-    s.D.x = float(s.D.x) + dx;
-    s.D.y = s.D.y + dy;
-    const window::TextOverlay& letter = o.text(c.Label2[3]);
-    o.placeText(c.Label2[3], letter.left + dx, letter.top + dy);
-    o.setStart(c.Line1[3], s.D.x, s.D.y);
-    o.setEnd(c.Line1[2], s.D.x, s.D.y);
+    moveVertex(f_, f_.state().D, c.Label2[3], c.Line1[3], c.Line1[2], x, y);
     afterVertexMoved();
 }
 

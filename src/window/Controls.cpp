@@ -44,7 +44,8 @@ Controls::Controls() {
 
 ControlId Controls::find(const char* name, int index) const {
     for (std::size_t i = 0; i < c_.size(); ++i)
-        if (c_[i].spec->index == index && std::strcmp(c_[i].spec->name, name) == 0) return ControlId(i);
+        if (c_[i].spec->index == index && std::strcmp(c_[i].spec->name, name) == 0)
+            return ControlId(i);
     return -1;
 }
 
@@ -117,10 +118,17 @@ void Controls::click(ControlId button) {
 void Controls::activate(ControlId id) {
     const Control& c = c_[std::size_t(id)];
     switch (c.spec->kind) {
-    case ControlKind::Button: click(id); break;
-    case ControlKind::Option: select(id); break;
-    case ControlKind::Check: setChecked(id, !c.checked); break;
-    case ControlKind::Label: break;
+        case ControlKind::Button:
+            click(id);
+            break;
+        case ControlKind::Option:
+            select(id);
+            break;
+        case ControlKind::Check:
+            setChecked(id, !c.checked);
+            break;
+        case ControlKind::Label:
+            break;
     }
 }
 

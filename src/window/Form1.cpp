@@ -50,12 +50,14 @@ void Form1::connectHandlers() {
     c.onChange(c.Command4, [this] { grid_.Command4Click(); });
     c.onChange(c.Command5, [&lines] { lines.Command5Click(); });
     c.onChange(c.Command6, [this] { print_.Command6Click(); });
-    for (int i = 0; i < 8; ++i) c.onChange(c.Option1[std::size_t(i)], [&memo, i] { memo.Option1Click(i); });
+    for (int i = 0; i < 8; ++i)
+        c.onChange(c.Option1[std::size_t(i)], [&memo, i] { memo.Option1Click(i); });
     for (int i = 0; i < 4; ++i) {
         c.onChange(c.Option2[std::size_t(i)], [&lines, i] { lines.Option2Click(i); });
         c.onChange(c.Option3[std::size_t(i)], [this, i] { panel_.Option3Click(i); });
     }
-    for (int i = 0; i < 5; ++i) c.onChange(c.Check1[std::size_t(i)], [&lines, i] { lines.Check1Click(i); });
+    for (int i = 0; i < 5; ++i)
+        c.onChange(c.Check1[std::size_t(i)], [&lines, i] { lines.Check1Click(i); });
     c.onChange(c.Check2, [this] { panel_.Check2Click(); });
 }
 
@@ -157,9 +159,13 @@ void Form1::CalcAngles() {
         controls_.setCaption(controls_.Label5[i], state_.angleCaptions[i].c_str());
 }
 
-void Form1::PaintAngleMarks() { paint::PaintAngleMarks(gamen_, state_); }
+void Form1::PaintAngleMarks() {
+    paint::PaintAngleMarks(gamen_, state_);
+}
 
-void Form1::clearCanvas() { gamen_.clear(); }
+void Form1::clearCanvas() {
+    gamen_.clear();
+}
 
 void Form1::setNameCaption(const std::string& caption) {
     overlays_.setTextCaption(canvas_.Label7, caption);

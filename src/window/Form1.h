@@ -18,11 +18,11 @@ namespace window {
 
 // The overlays on the canvas, by their layout names.
 struct CanvasIds {
-    std::array<LineId, 4> Line1{};  // sides AB, BC, CD, DA
-    std::array<LineId, 5> Line4{};  // straight lines
+    std::array<LineId, 4> Line1{};     // sides AB, BC, CD, DA
+    std::array<LineId, 5> Line4{};     // straight lines
     std::vector<LineId> Line2, Line3;  // grid, grown at start-up
-    std::array<TextId, 4> Label2{};  // letters
-    TextId Label7 = 0;               // the learner's name
+    std::array<TextId, 4> Label2{};    // letters
+    TextId Label7 = 0;                 // the learner's name
 };
 
 // The window `Form1` without a toolkit: its state, its controls as records,

@@ -18,7 +18,17 @@ using F = Fit;
 
 std::vector<ControlSpec> buildLayout() {
     std::vector<ControlSpec> t = {
-        {"Label1", -1, K::Label, "くさび形の角", 8, 8, 177, 33, {kGothic, 24, true}, 0x00FF00, 0x008000},
+        {"Label1",
+         -1,
+         K::Label,
+         "くさび形の角",
+         8,
+         8,
+         177,
+         33,
+         {kGothic, 24, true},
+         0x00FF00,
+         0x008000},
         {"Command5", -1, K::Button, "直線", 232, 8, 57, 33, kButtonFont},
         {"Command3", -1, K::Button, "メモ", 464, 8, 57, 33, kButtonFont},
         {"Label4", 0, K::Label, "太字", 528, 10, 24, 12, {}},
@@ -39,8 +49,15 @@ std::vector<ControlSpec> buildLayout() {
     const char* pens[] = {"赤", "緑", "青", "消しゴム"};
     for (int i = 0; i < 8; ++i) {
         const int col = i % 4;
-        t.push_back({"Option1", i, K::Option, pens[col], 560 + 40 * col, i < 4 ? 24 : 8,
-                     col == 3 ? 81 : 57, 17, {}});
+        t.push_back({"Option1",
+                     i,
+                     K::Option,
+                     pens[col],
+                     560 + 40 * col,
+                     i < 4 ? 24 : 8,
+                     col == 3 ? 81 : 57,
+                     17,
+                     {}});
     }
     const char* names[] = {"∠Ａ =", "∠Ｂ =", "∠Ｃ =", "∠Ｄ ="};
     const int nameY[] = {112, 192, 272, 360};

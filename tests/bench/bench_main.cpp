@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Fonts.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
 #include "paint/PaintAngleMarks.h"
+#include "support/quiet_platform.h"
 
 namespace {
 
@@ -83,15 +84,7 @@ void DragCore(benchmark::State& st) {
 }
 BENCHMARK(DragCore);
 
-// Nothing the drag asks of the platform.
-class QuietPlatform : public window::Platform {
-    void askName(const std::string&, const std::string&, std::function<void(const std::string&)>) override {}
-    void printWindow(std::function<void(window::PrintOutcome)>) override {}
-    void offerPdf(const std::string&, std::function<void(bool)>) override {}
-    void savePdf(const std::string&, std::function<void(window::PdfOutcome)>) override {}
-    void tell(const std::string&) override {}
-    void endProgram() override {}
-};
+using test_support::QuietPlatform;
 
 // One drag move into the core window: the event in, the bitmap and the lists
 // of what changed ready for a shell (no toolkit).

@@ -18,6 +18,7 @@
 namespace commands_test {
 
 using test_support::differingPixels;
+using test_support::figureOnly;
 
 // The four value captions as the panel shows them: one blank, the digits.
 inline std::vector<std::string> shownAs(std::initializer_list<int> degrees) {
@@ -114,19 +115,6 @@ inline std::vector<std::string> changedLines(const std::vector<std::string>& bef
     for (const std::string& l : after)
         if (std::find(before.begin(), before.end(), l) == before.end()) changed.push_back(l);
     return changed;
-}
-
-// The bitmap of a window whose figure has A and D where given, cleared and
-// painted once: what the canvas shows of that figure alone.
-inline paint::Bitmap paintedAlone(geometry::Vertex A, geometry::DentVertex D) {
-    test_support::ScriptedPlatform platform;
-    window::Form1 reference(platform);
-    reference.state().A = A;
-    reference.state().D = D;
-    reference.clearCanvas();
-    reference.CalcAngles();
-    reference.PaintAngleMarks();
-    return reference.gamen();
 }
 
 class CommandsTest : public test_support::CoreWindowTest {

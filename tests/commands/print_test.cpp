@@ -168,7 +168,7 @@ TEST_P(BackgroundTest, TheCanvasAtPrintTimeComesBackBehindLaterDrawing) {
     EXPECT_EQ(px(250, 580), printed ? kGreenPixel : kWhitePixel);
     EXPECT_EQ(px(594, 158), printed ? oldSectorAtA : kWhitePixel);
     // The sectors of the new figure lie over it.
-    const paint::Bitmap fresh = paintedAlone({300, 100}, {550, 350});
+    const paint::Bitmap fresh = figureOnly({300, 100}, {550, 350});
     int sectorPixels = 0, kept = 0;
     for (int y = 0; y < fresh.height(); ++y)
         for (int x = 0; x < fresh.width(); ++x)

@@ -71,6 +71,7 @@
 #include <vector>
 
 #include "commands/PrintCommand.h"
+#include "fuzz_input.h"
 #include "paint/Bitmap.h"
 #include "tools/LineTool.h"
 #include "window/Form1.h"
@@ -84,28 +85,7 @@ using window::PrintOutcome;
 
 constexpr double kEventLimitMs = 250;
 
-struct Reader {
-    const std::uint8_t* p;
-    std::size_t n;
-    bool done() const { return n == 0; }
-    std::uint8_t u8() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    int s8() { return std::int8_t(u8()); }
-    int u16() {
-        const int lo = u8();
-        return lo | (u8() << 8);
-    }
-    float f32() {
-        std::uint8_t b[4];
-        for (auto& x : b) x = u8();
-        float f;
-        std::memcpy(&f, b, sizeof f);
-        return f;
-    }
-};
+using fuzz::Reader;
 
 struct Totals {
     unsigned long long inputs = 0, events = 0, resets = 0, prints = 0, ends = 0;

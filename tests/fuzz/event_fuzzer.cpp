@@ -61,9 +61,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/Fonts.h"
-#include "desktop/DesktopWindow.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
+#include "fuzz_input.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 
@@ -71,28 +72,7 @@ namespace {
 
 constexpr qint64 kEventLimitMs = 1000;
 
-struct Reader {
-    const std::uint8_t* p;
-    std::size_t n;
-    bool done() const { return n == 0; }
-    std::uint8_t u8() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    int s8() { return std::int8_t(u8()); }
-    int u16() {
-        const int lo = u8();
-        return lo | (u8() << 8);
-    }
-    float f32() {
-        std::uint8_t b[4];
-        for (auto& x : b) x = u8();
-        float f;
-        std::memcpy(&f, b, sizeof f);
-        return f;
-    }
-};
+using fuzz::Reader;
 
 // Answers the print prompt and the PDF offer as the input says.
 class FuzzPrintUi : public PrintUi {
@@ -378,10 +358,12 @@ void print(Reader& r) {
     }
     REQUIRE(c().Label7->text() == QStringLiteral("名前：") + ui.name);
     REQUIRE(c().gamen->bitmap().hasBackground());
-    REQUIRE(!ui.offers.isEmpty() && ui.offers[0] == QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
+    REQUIRE(!ui.offers.isEmpty() &&
+            ui.offers[0] == QString::fromStdString(commands::PrintCommand::noPrinterMessage()));
     if (ui.answer == 2) REQUIRE(QFileInfo(ui.file).size() > 0);
     if (ui.answer == 3)
-        REQUIRE(ui.offers.size() == 2 && ui.offers[1] == QString::fromStdString(commands::PrintCommand::pdfFailedMessage()));
+        REQUIRE(ui.offers.size() == 2 &&
+                ui.offers[1] == QString::fromStdString(commands::PrintCommand::pdfFailedMessage()));
     else
         REQUIRE(ui.offers.size() == 1);
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "paint/PaintAngleMarks.h"
+#include "support/quiet_platform.h"
 #include "window/Form1.h"
 
 namespace {
@@ -54,20 +55,12 @@ TEST(DragPath, AllocatesNothingOnceWarm) {
     EXPECT_EQ(allocations.load() - before, 0);
 }
 
-// Nothing here is asked of the platform.
-class NoPlatform : public window::Platform {
-    void askName(const std::string&, const std::string&, std::function<void(const std::string&)>) override {}
-    void printWindow(std::function<void(window::PrintOutcome)>) override {}
-    void offerPdf(const std::string&, std::function<void(bool)>) override {}
-    void savePdf(const std::string&, std::function<void(window::PdfOutcome)>) override {}
-    void tell(const std::string&) override {}
-    void endProgram() override {}
-};
+using test_support::QuietPlatform;
 
 // The whole window's drag, stroke and stretch, event by event, as a shell
 // plays them and takes what changed after each.
 TEST(DragPath, TheWindowAllocatesNothingOnceWarm) {
-    NoPlatform platform;
+    QuietPlatform platform;
     window::Form1 form(platform);
     auto takeChanges = [&] {
         form.controls().takeChanges();

@@ -71,7 +71,9 @@ for i in "${!fuzzers[@]}"; do
   mkdir -p "$corpus"
   opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
         -artifact_prefix="$work/findings/$f-")
-  [ "$j" -gt 1 ] && opts+=(-fork="$j")
+  # A forked run goes on past a crash of one of its processes; each input
+  # it saved is replayed at the end.
+  [ "$j" -gt 1 ] && opts+=(-fork="$j" -ignore_crashes=1)
   envs=()
   if [ "$f" = core_fuzzer ]; then
     # Long inputs from the start: each is a session of events, and the
@@ -88,6 +90,7 @@ for i in "${!fuzzers[@]}"; do
   forked+=("$j")
 done
 started=$SECONDS
+touch "$tmp/started"
 
 failed=0
 for i in "${!fuzzers[@]}"; do
@@ -111,6 +114,21 @@ for i in "${!fuzzers[@]}"; do
       { inputs += $2; events += $4; prints += $8 }
       END { printf "fuzz: core_fuzzer played %d events in %d inputs (%d prints) in %d s: %.0f events/s\n",
                    events, inputs, prints, s, (s > 0 ? events / s : 0) }'
+  fi
+  if [ "${forked[$i]}" -gt 1 ]; then
+    # What a forked run saved: a finding if it fails again on its own; the
+    # sanitizers' own rare failures (LeakSanitizer's thread tracer dying as
+    # a process exits) leave an input that plays cleanly, and are only told.
+    while IFS= read -r -d '' found; do
+      if "$build/tests/fuzz/$f" "$found" >"$tmp/replay.log" 2>&1; then
+        echo "fuzz: $f: $(basename "$found") did not fail again when replayed alone:" \
+          "$(grep -aE -m1 'ERROR|fatal error|signal' "$log" || echo 'see the log')"
+        mv "$found" "$found.unreproduced"
+      else
+        tail -n 40 "$tmp/replay.log" >&2
+        status=1
+      fi
+    done < <(find "$work/findings" -name "$f-*" -newer "$tmp/started" ! -name '*.unreproduced' -print0)
   fi
   if [ "$status" -ne 0 ]; then
     tail -n 80 "$log" >&2

@@ -21,10 +21,10 @@
 #include <fstream>
 #include <random>
 
-#include "desktop/Fonts.h"
-#include "desktop/DesktopWindow.h"
-#include "desktop/Memory.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/Fonts.h"
+#include "desktop/Memory.h"
 #include "support/offline.h"
 #include "support/print_wait.h"
 

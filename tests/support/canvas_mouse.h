@@ -1,7 +1,6 @@
 #pragma once
 
-// The mouse on the canvas as the widget tests drive it, and the bitmap
-// comparison they share.
+// The mouse on the canvas as the widget tests drive it.
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,15 +8,9 @@
 #include <functional>
 
 #include "desktop/Canvas.h"
+#include "support/bitmap_compare.h"
 
 namespace test_support {
-
-inline int differingPixels(const paint::Bitmap& a, const paint::Bitmap& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
 
 // Real mouse events on the canvas, remembering which buttons are held. The
 // canvas is asked for each time: a test may replace its window.

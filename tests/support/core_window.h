@@ -8,16 +8,23 @@
 #include <memory>
 #include <string>
 
+#include "support/bitmap_compare.h"
 #include "support/scripted_platform.h"
 #include "window/Form1.h"
 
 namespace test_support {
 
-inline int differingPixels(const paint::Bitmap& a, const paint::Bitmap& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
+// The bitmap of a window that shows the figure with these vertices and
+// nothing else: the sectors just painted on a clean canvas.
+inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
+    ScriptedPlatform platform;
+    window::Form1 fresh(platform);
+    fresh.state().A = A;
+    fresh.state().D = D;
+    fresh.clearCanvas();
+    fresh.CalcAngles();
+    fresh.PaintAngleMarks();
+    return fresh.gamen();
 }
 
 class CoreWindowTest : public testing::Test {
@@ -51,6 +58,17 @@ protected:
         move(x2, y2);
         release(x2, y2);
     }
+    // The vertices of the initial figure, to the number kind (D.y a float).
+    void expectInitialVertices() {
+        EXPECT_EQ(s().A.x, 600);
+        EXPECT_EQ(s().A.y, 150);
+        EXPECT_EQ(s().B.x, 100);
+        EXPECT_EQ(s().B.y, 500);
+        EXPECT_EQ(s().C.x, 650);
+        EXPECT_EQ(s().C.y, 500);
+        EXPECT_EQ(s().D.x, 550);
+        EXPECT_EQ(s().D.y, 350.0f);
+    }
     // A fresh window (its platform stays).
     void restart() { form_ = std::make_unique<window::Form1>(platform); }
 
@@ -62,6 +80,8 @@ private:
 };
 
 // Captions as the value labels show them: one blank, then the digits.
-inline std::string shownAs(int degrees) { return " " + std::to_string(degrees); }
+inline std::string shownAs(int degrees) {
+    return " " + std::to_string(degrees);
+}
 
 }  // namespace test_support

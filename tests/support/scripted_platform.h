@@ -81,7 +81,8 @@ public:
         }
         answer(yes);
     }
-    void savePdf(const std::string& fileName, std::function<void(window::PdfOutcome)> done) override {
+    void savePdf(const std::string& fileName,
+                 std::function<void(window::PdfOutcome)> done) override {
         suggestedFiles.push_back(fileName);
         if (holdSaves) {
             pendingSave = std::move(done);

@@ -14,6 +14,7 @@ namespace tools_test {
 
 using test_support::CoreWindowTest;
 using test_support::differingPixels;
+using test_support::figureOnly;
 
 enum class Tool { None, Memo, Line };
 
@@ -38,19 +39,6 @@ inline Seg segOf(const window::LineOverlay& l) {
 }
 inline void PrintTo(const Seg& s, std::ostream* os) {
     *os << "(" << s.x1 << ", " << s.y1 << ") - (" << s.x2 << ", " << s.y2 << ")";
-}
-
-// The bitmap of a window that shows the figure with these vertices and
-// nothing else: the sectors just painted on a clean canvas.
-inline paint::Bitmap figureOnly(geometry::Vertex A, geometry::DentVertex D) {
-    test_support::ScriptedPlatform platform;
-    window::Form1 fresh(platform);
-    fresh.state().A = A;
-    fresh.state().D = D;
-    fresh.clearCanvas();
-    fresh.CalcAngles();
-    fresh.PaintAngleMarks();
-    return fresh.gamen();
 }
 
 class ToolTest : public CoreWindowTest {

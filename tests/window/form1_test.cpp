@@ -58,14 +58,7 @@ TEST_F(Form1Test, TheWindowsFrameAndAFewRowsOfItsLayout) {
 }
 
 TEST_F(Form1Test, StartUpState) {
-    EXPECT_EQ(s().A.x, 600);
-    EXPECT_EQ(s().A.y, 150);
-    EXPECT_EQ(s().B.x, 100);
-    EXPECT_EQ(s().B.y, 500);
-    EXPECT_EQ(s().C.x, 650);
-    EXPECT_EQ(s().C.y, 500);
-    EXPECT_EQ(s().D.x, 550);
-    EXPECT_EQ(s().D.y, 350.0f);
+    expectInitialVertices();
     const double letters[4][2] = {{590, 95}, {60, 520}, {665, 523}, {500, 330}};
     const char* glyphs[4] = {"Ａ", "Ｂ", "Ｃ", "D"};
     for (std::size_t i = 0; i < 4; ++i) {

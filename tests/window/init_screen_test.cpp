@@ -108,14 +108,7 @@ TEST_F(InitScreenTest, RestoresTheInitialScreen) {
 
     form().InitScreen();
 
-    EXPECT_EQ(s().A.x, 600);
-    EXPECT_EQ(s().A.y, 150);
-    EXPECT_EQ(s().B.x, 100);
-    EXPECT_EQ(s().B.y, 500);
-    EXPECT_EQ(s().C.x, 650);
-    EXPECT_EQ(s().C.y, 500);
-    EXPECT_EQ(s().D.x, 550);
-    EXPECT_EQ(s().D.y, 350.0f);
+    expectInitialVertices();
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const window::TextOverlay& want = pristine.overlays().text(pristine.canvas().Label2[i]);
