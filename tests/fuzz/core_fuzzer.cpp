@@ -738,15 +738,7 @@ void timed(const char* what, F&& act) {
         totals.slowestMs = ms;
         totals.slowest = what;
     }
-    if (trace) {
-        const WindowState& st = s();
-        std::fprintf(stderr,
-                     "%-14s %7.3f ms  pointer (%g, %g) A (%g, %g) D (%g, %g) memo %g line %g "
-                     "slot %g drag %d grid %g panel %d printing %d\n",
-                     what, ms, lastX, lastY, st.A.x, st.A.y, st.D.x, double(st.D.y), st.memoMode,
-                     st.lineMode, st.lineSlot, st.dragTarget, st.gridOn, st.angleShown,
-                     int(platform->open));
-    }
+    if (trace) fuzz::traceEvent(what, ms, lastX, lastY, s(), platform->open ? " printing" : "");
     if (ms > kEventLimitMs) violated("the event took more than 250 ms");
 }
 

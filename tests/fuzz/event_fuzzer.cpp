@@ -202,16 +202,7 @@ void event(const char* what, F&& act) {
         totals.slowestMs = ms;
         totals.slowest = what;
     }
-    if (trace) {
-        const WindowState& st = s();
-        std::fprintf(stderr,
-                     "%-14s %5lld ms  pointer (%g, %g) A (%g, %g) D (%g, %g) memo %g line %g slot "
-                     "%g drag %d "
-                     "grid %g panel %d\n",
-                     what, static_cast<long long>(ms), lastPoint.x(), lastPoint.y(), st.A.x, st.A.y,
-                     st.D.x, double(st.D.y), st.memoMode, st.lineMode, st.lineSlot, st.dragTarget,
-                     st.gridOn, st.angleShown);
-    }
+    if (trace) fuzz::traceEvent(what, double(ms), lastPoint.x(), lastPoint.y(), s());
     if (ms > kEventLimitMs) violated("the event took more than a second");
     checkInvariants();
 }

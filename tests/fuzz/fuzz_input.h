@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "window/WindowState.h"
 
 namespace fuzz {
 
@@ -30,5 +33,15 @@ struct Reader {
         return f;
     }
 };
+
+// One line of a replay's trace: the event, its time and the state after it.
+inline void traceEvent(const char* what, double ms, double x, double y, const WindowState& st,
+                       const char* more = "") {
+    std::fprintf(stderr,
+                 "%-14s %7.3f ms  pointer (%g, %g) A (%g, %g) D (%g, %g) memo %g line %g slot %g "
+                 "drag %d grid %g panel %d%s\n",
+                 what, ms, x, y, st.A.x, st.A.y, st.D.x, double(st.D.y), st.memoMode, st.lineMode,
+                 st.lineSlot, st.dragTarget, st.gridOn, st.angleShown, more);
+}
 
 }  // namespace fuzz

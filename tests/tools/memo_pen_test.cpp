@@ -7,12 +7,6 @@
 namespace tools_test {
 namespace {
 
-using paint::kBlue;
-using paint::kGreen;
-using paint::kRed;
-using paint::kWhite;
-using Button = tools::MouseButtonCode;
-
 class MemoPenTest : public ToolTest {
 protected:
     void SetUp() override { click(c().Command3); }

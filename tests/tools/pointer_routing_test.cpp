@@ -9,12 +9,6 @@
 namespace tools_test {
 namespace {
 
-using paint::kBlue;
-using paint::kGreen;
-using paint::kRed;
-using paint::kWhite;
-using Button = tools::MouseButtonCode;
-
 // ---- Routing by tool and button
 
 struct Route {

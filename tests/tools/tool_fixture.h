@@ -12,9 +12,14 @@
 
 namespace tools_test {
 
+using paint::kBlue;
+using paint::kGreen;
+using paint::kRed;
+using paint::kWhite;
 using test_support::CoreWindowTest;
 using test_support::differingPixels;
 using test_support::figureOnly;
+using Button = tools::MouseButtonCode;
 
 enum class Tool { None, Memo, Line };
 
