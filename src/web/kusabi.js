@@ -14,6 +14,8 @@
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
 //   lastInputTime, lastPresentTime }; html[data-ready="1"] once painted.
 //   ?font=ipa or ?font=noto puts that family first.
+//   window.print is looked up at each print, so a test may replace it
+//   (headless Chromium never finishes a page's own print dialog).
 'use strict';
 
 (function () {
