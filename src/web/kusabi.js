@@ -66,6 +66,7 @@
         el.style.height = r.h + 'px';
       }
       el.style.font = fontOf(r);
+      if (r.kind === 'label') el.style.lineHeight = '1';  // the shorthand reset it
       if (r.kind !== 'button') {
         if (r.textRgb >= 0) el.style.color = hex(r.textRgb);
         el.style.background = hex(r.backRgb >= 0 ? r.backRgb : w.panelRgb);
@@ -102,7 +103,7 @@
       const el = document.createElement('div');
       el.className = 'text';
       el.id = t.index < 0 ? t.name : t.name + '_' + t.index;
-      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px ' + face(t.family);
+      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px/1 ' + face(t.family);
       el.style.color = hex(t.textRgb);
       el.style.background = hex(t.backRgb);
       textEls[t.id] = el;

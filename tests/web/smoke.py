@@ -34,18 +34,40 @@ SHOWN = """JSON.stringify(%s.map(([id]) => {
 # Every visible caption inside its control's box: for a button its text
 # box, for a box or option button the caption after the indicator, for a
 # label its text box (the fitted ones are sized to it, so they cannot clip;
-# a fixed one may not overflow either).
+# a fixed one may not overflow either), all of it inside the window, and
+# not covered by another control.
 CLIPPED = """JSON.stringify([...document.querySelectorAll('#window > .c')].filter(el => !el.hidden)
   .map(el => {
     const box = el.getBoundingClientRect();
+    const win = document.getElementById('window').getBoundingClientRect();
+    // The caption's text without its leading blank (a value's " 41"):
+    // a blank may run over the edge, as on the desktop.
+    const node = (el.tagName === 'LABEL' ? el.lastChild : el).firstChild.firstChild ||
+                 (el.tagName === 'LABEL' ? el.lastChild : el).firstChild;
     const r = document.createRange();
-    r.selectNodeContents(el.tagName === 'LABEL' ? el.lastChild : el);
+    r.setStart(node, node.textContent.length - node.textContent.trimStart().length);
+    r.setEnd(node, node.textContent.length);
     const t = r.getBoundingClientRect();
     const s = box.width / el.offsetWidth;
-    const over = Math.max(box.left - t.left, t.right - box.right, box.top - t.top,
-                          t.bottom - box.bottom) / s;
-    return [el.id, el.textContent, Math.round(over * 10) / 10];
-  }).filter(([, , over]) => over > 0.5))"""
+    // A label's line is one font size high, less than its face's whole
+    // ascent and descent: its text is measured across only. A fixed label
+    // shows what goes past its box, as long as nothing covers it.
+    const label = el.tagName === 'DIV', fixed = label && !!el.style.width && !el.classList.contains('right');
+    const over = Math.max(t.right - win.right, label ? 0 : t.bottom - win.bottom,
+                          fixed ? 0 : Math.max(box.left - t.left, t.right - box.right),
+                          label ? 0 : Math.max(box.top - t.top, t.bottom - box.bottom)) / s;
+    // Covered: a control later in the window, painted above, whose box
+    // (every control fills its own background) runs over the caption.
+    const ink = {l: t.left + 1, r: t.right - 1, t: Math.max(t.top, box.top) + 1,
+                 b: Math.min(t.bottom, box.bottom) - 1};
+    const later = [...document.querySelectorAll('#window > .c')]
+      .filter(o => !o.hidden && (el.compareDocumentPosition(o) & Node.DOCUMENT_POSITION_FOLLOWING));
+    const cover = later.find(o => {
+      const b = o.getBoundingClientRect();
+      return b.left < ink.r && b.right > ink.l && b.top < ink.b && b.bottom > ink.t;
+    });
+    return [el.id, el.textContent, Math.round(over * 10) / 10, !cover, cover ? cover.id : null];
+  }).filter(([, , over, seen]) => over > 0.5 || !seen))"""
 
 failures = []
 with Chromium() as c:
@@ -79,9 +101,15 @@ with Chromium() as c:
         if not c.open(url + "?font=" + font):
             failures.append("the page did not get ready with ?font=" + font)
             continue
-        for id, caption, over in json.loads(c.eval(CLIPPED)):
-            failures.append("with %s, %s (%r) overflows its box by %s px"
-                            % (font, id, caption, over))
+        # The angle panel too, shown.
+        c.eval("""document.querySelector('#Check2 input').click();
+                  new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))""")
+        if c.eval("document.getElementById('Label5_0').hidden"):
+            failures.append("with %s, the angle panel did not show" % font)
+        for id, caption, over, seen, cover in json.loads(c.eval(CLIPPED)):
+            failures.append("with %s, %s (%r) %s" % (
+                font, id, caption, "overflows its box by %s px" % over if over > 0.5
+                else "is covered by " + cover))
 
 for f in failures:
     print("smoke:", f)
