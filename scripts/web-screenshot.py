@@ -25,7 +25,7 @@ with Chromium(width, height) as c:
     if errors:
         sys.exit("web-screenshot: script errors: %s" % errors)
     for id in clicks:
-        c.eval("""document.getElementById(%r).click();
+        c.eval("""document.getElementById(%r).click(); document.activeElement.blur();
                   new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))""" % id)
     c.screenshot(out)
 print("web-screenshot:", out)
