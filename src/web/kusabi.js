@@ -440,9 +440,10 @@
     },
     // The page as it stands now, name label and all, goes to the browser's
     // print dialog; a page learns nothing more of the printer.
+    // (Shown once the core's call has returned, never from inside it.)
     print() {
-      present();
       setTimeout(() => {
+        present();
         window.print();
         if (alive) forward(() => call('printed'));
       }, 0);
