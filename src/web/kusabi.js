@@ -12,7 +12,9 @@
 //   the name label (#Label7) as plain-text divs; dialog#nameDialog,
 //   dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
-//   lastInputTime, lastPresentTime }; html[data-ready="1"] once painted.
+//   lastInputTime, lastPresentTime }; state() also says whether a print is
+//   under way (printing); html[data-ready="1"] once painted. Records reach
+//   the page in the animation frame after the input that changed them.
 //   ?font=ipa or ?font=noto puts that family first.
 //   window.print is looked up at each print, so a test may replace it
 //   (headless Chromium never finishes a page's own print dialog).
