@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean format
+.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web-core clean format
 
 all: build
 
@@ -85,6 +85,12 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS) --target kusabi_bench
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
+
+# The drag core natively and as WebAssembly under node, side by side in one
+# run; fails when WebAssembly takes more than twice as long. Not part of
+# make test: the ratio moves with the machine's load.
+bench-web-core: build
+	tests/bench/wasm-drag-core.sh . $(BUILD)
 
 # Lays the C++ files out as .clang-format says; make test checks it.
 format:

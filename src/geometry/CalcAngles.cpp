@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "geometry/PortableMath.h"
 #include "geometry/Wedge.h"
 
 namespace geometry {
@@ -11,8 +12,9 @@ namespace {
 // (Example2's 150, for one) depend on it.
 constexpr double kPi = 3.14;
 
+// The same bits on every platform, so the captions and the sectors are too.
 double deg(double q) {
-    return std::atan(q) * 180.0 / kPi;
+    return portableAtan(q) * 180.0 / kPi;
 }
 
 // Direction of the ray P->Q, counter-clockwise on screen from the right.

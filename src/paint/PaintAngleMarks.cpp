@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/PortableMath.h"
+
 namespace paint {
 namespace {
 
@@ -21,7 +23,8 @@ int toPixel(double v) {
 
 Seed seedAlong(double x, double y, double midDegrees) {
     const double r = midDegrees * kPi / 180;
-    return {toPixel(x + kSeedDistance * std::cos(r)), toPixel(y - kSeedDistance * std::sin(r))};
+    return {toPixel(x + kSeedDistance * geometry::portableCos(r)),
+            toPixel(y - kSeedDistance * geometry::portableSin(r))};
 }
 
 // Every pixel of a circle of kRadius, and so everything its fill can reach.

@@ -78,7 +78,10 @@ void Overlays::damageLine(const LineOverlay& l) {
     constexpr double kPiece = 32;
     const double dx = s[2] - s[0], dy = s[3] - s[1];
     const bool straight = dx == 0 || dy == 0;
-    const int pieces = straight ? 1 : std::max(1, int(std::ceil(std::hypot(dx, dy) / kPiece)));
+    // Not std::hypot: the C libraries round it differently, and the pieces
+    // must be the same on every platform. The clipped ends keep it small.
+    const int pieces =
+        straight ? 1 : std::max(1, int(std::ceil(std::sqrt(dx * dx + dy * dy) / kPiece)));
     const int pad = l.width / 2 + 2;
     for (int i = 0; i < pieces; ++i) {
         const double ax = s[0] + dx * i / pieces, ay = s[1] + dy * i / pieces;

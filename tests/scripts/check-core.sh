@@ -10,6 +10,7 @@ cd "$1"
 core=$( (find src -name '*.cpp' -o -name '*.h' | grep -v -E '^src/(desktop|web)/'
          find tests/geometry tests/paint tests/window tests/tools tests/commands \
               tests/support/core_window.h tests/support/scripted_platform.h tests/fuzz/core_fuzzer.cpp \
+              tests/web/sessions.cpp tests/web/drag_core_bench.cpp \
               -name '*.cpp' -o -name '*.h' 2>/dev/null) | sort -u)
 toolkit=$(grep -l -E '#include[[:space:]]*[<"](Q[A-Za-z]|qt|cups/|emscripten)' $core || true)
 shell=$(grep -l -E '#include[[:space:]]*"(desktop|web)/' $core || true)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The drag core (clear, CalcAngles, PaintAngleMarks: the native DragCore
+# benchmark's moves) natively and as WebAssembly under node, in turns in
+# one run so both see the same machine. Each run reports the median of its
+# rounds; the figure is the median of the runs. Fails when WebAssembly takes
+# more than twice the native time.
+#
+# usage: wasm-drag-core.sh SOURCE-DIR BUILD-DIR
+set -euo pipefail
+root=$(cd "$1" && pwd) build=$2
+web="$build/tests/web"
+cmake --build "$build" --target web_drag_core >/dev/null
+bash "$root/tests/scripts/wasm-build.sh" "$root" "$web/wasm" "$web/core-sources.txt" drag_core_bench
+moves=${MOVES:-640} rounds=${ROUNDS:-15} runs=${RUNS:-5}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+native=() wasm=()
+for _ in $(seq "$runs"); do
+  n=$("$web/web_drag_core" "$moves" "$rounds")
+  w=$(node "$web/wasm/drag_core_bench.js" "$moves" "$rounds")
+  # The same pixels on both sides, or the times are of different work.
+  [ "${n#* checksum }" = "${w#* checksum }" ] || {
+    echo "wasm-drag-core: the two builds painted differently ($n / $w)" >&2
+    exit 1
+  }
+  native+=("$(awk '{ print $2 }' <<<"$n")")
+  wasm+=("$(awk '{ print $2 }' <<<"$w")")
+done
+n=$(printf '%s\n' "${native[@]}" | median)
+w=$(printf '%s\n' "${wasm[@]}" | median)
+awk -v w="$w" -v n="$n" 'BEGIN {
+  r = w / n
+  printf "wasm drag core: %.1f µs, native: %.1f µs, ratio %.2f (at most 2)\n", w, n, r
+  exit r > 2
+}'
