@@ -14,8 +14,13 @@ core=$(sed -n 's/^  \(src\/[a-z]*\/[A-Za-z0-9]*\.cpp\)$/\1/p' "$src/CMakeLists.t
 exports=$(grep -o 'EMSCRIPTEN_KEEPALIVE [^(]*kusabi_[a-z_]*' "$src"/src/web/WebApp.cpp |
           sed 's/.* \**\(kusabi_[a-z_]*\)$/"_\1"/' | paste -sd, -)
 
+# WebAssembly SIMD and bulk memory (every browser since 2023: Chrome and
+# Edge 91, Firefox 89, Safari 16.4) keep the drag within twice the native
+# time; the page tells a browser without them so.
+codegen=$(cat "$src/src/web/wasm-flags")
+
 cd "$src"
-em++ -std=c++20 -O2 -Wall -Wextra -Werror -Isrc \
+em++ -std=c++20 $codegen -Wall -Wextra -Werror -Isrc \
   $core src/web/*.cpp \
   -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 \
   -sENVIRONMENT=web -sINVOKE_RUN=0 \

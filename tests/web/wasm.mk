@@ -8,9 +8,12 @@
 
 EMXX ?= em++
 CORE := $(shell cat $(CORE_LIST))
-CXXFLAGS := -std=c++20 -O2 -Wall -Wextra -Werror -I$(ROOT)/src -I$(ROOT)/tests $(EXTRA)
+# Code generation as the page's own build (src/web/wasm-flags), so what is
+# compared and timed is what the browser runs.
+CODEGEN := $(shell cat $(ROOT)/src/web/wasm-flags)
+CXXFLAGS := -std=c++20 $(CODEGEN) -Wall -Wextra -Werror -I$(ROOT)/src -I$(ROOT)/tests $(EXTRA)
 # One file for node, the wasm inside it; the exit code is main's.
-LDFLAGS := -O2 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+LDFLAGS := $(CODEGEN) -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
 OBJ := $(OUT)/obj
 CORE_OBJS := $(patsubst %.cpp,$(OBJ)/%.o,$(CORE))
 
