@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench clean format
+.PHONY: all deps build run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web test-web clean format
 
 all: build
 
@@ -78,6 +78,18 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS) --target kusabi_bench
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
+
+# The page's figures in headless Chromium beside their floors from the same
+# run (tests/web/bench_web.py); then the drag core's native-against-wasm
+# comparison, where that script is present. Not part of make test.
+bench-web: web
+	/usr/bin/python3 tests/web/bench_web.py --page build-web/kusabi.html
+	@if [ -x tests/bench/wasm-drag-core.sh ]; then tests/bench/wasm-drag-core.sh; \
+	elif [ -f tests/bench/wasm-drag-core.sh ]; then bash tests/bench/wasm-drag-core.sh; fi
+
+# The browser tests alone: the page in Chromium, Firefox and WebKitGTK.
+test-web: build web
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L web
 
 # Lays the C++ files out as .clang-format says; make test checks it.
 format:

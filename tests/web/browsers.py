@@ -169,7 +169,8 @@ class Browser:
         raise NotImplementedError
 
     # W3C action sources, as WebDriver's Perform Actions takes them.
-    def actions(self, sources):
+    def actions(self, sources, release=True):
+        """Plays them; release=False leaves held buttons held for the next call."""
         raise NotImplementedError
 
     def screenshot(self):
@@ -280,7 +281,7 @@ class Chromium(Browser):
             raise BrowserError("script failed: %s" % json.dumps(r["exceptionDetails"])[:600])
         return r["result"].get("value")
 
-    def actions(self, sources):
+    def actions(self, sources, release=True):
         # Tick by tick, as WebDriver plays them.
         state = {}
         length = max(len(s["actions"]) for s in sources)
@@ -338,7 +339,10 @@ class Chromium(Browser):
     def _key(self, a):
         key, code, vk = self.KEYS.get(a["value"], (a["value"], "", 0))
         kind = "keyDown" if a["type"] == "keyDown" else "keyUp"
-        params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk}
+        if key == "Shift":
+            self._shift = 8 if kind == "keyDown" else 0
+        params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
+                  "modifiers": getattr(self, "_shift", 0)}
         if kind == "keyDown" and key == "Enter":
             params["text"] = "\r"
         self.command("Input.dispatchKeyEvent", params)
@@ -443,9 +447,10 @@ class Firefox(Browser):
         value = r["result"].get("value")
         return None if value is None else json.loads(value)
 
-    def actions(self, sources):
+    def actions(self, sources, release=True):
         self.command("input.performActions", {"context": self.context, "actions": sources})
-        self.command("input.releaseActions", {"context": self.context})
+        if release:
+            self.command("input.releaseActions", {"context": self.context})
 
     def type_text(self, element_id, text):
         self.eval("document.getElementById(%s).focus()" % json.dumps(element_id))
@@ -470,13 +475,18 @@ class Firefox(Browser):
         raise Unsupported("firefox: use locate()")
 
     def locate(self, role, name):
-        """The ids of the elements the accessibility tree gives this role and name."""
+        """The ids of the controls (the element, or the nearest one with an id
+        around it) that the accessibility tree gives this role and name."""
         r = self.command("browsingContext.locateNodes", {
             "context": self.context, "maxNodeCount": 50,
             "locator": {"type": "accessibility", "value": {"role": role, "name": name}}})
         ids = []
         for node in r["nodes"]:
-            ids.append(node.get("value", {}).get("attributes", {}).get("id", ""))
+            v = self.command("script.callFunction", {
+                "functionDeclaration": "(e) => (e.closest('[id]') || {id: ''}).id",
+                "arguments": [{"sharedId": node["sharedId"]}], "awaitPromise": False,
+                "target": {"context": self.context}})
+            ids.append(v["result"].get("value", ""))
         return ids
 
 
@@ -510,7 +520,6 @@ class WebKit(Browser):
     def __init__(self, width=917, height=687, timeout=120):
         super().__init__(width, height, timeout)
         from selenium import webdriver
-        from selenium.webdriver.common.service import Service  # noqa: F401
         self.xvfb, display = start_private_x()
         os.environ["DISPLAY"] = display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
@@ -577,10 +586,11 @@ class WebKit(Browser):
             raise BrowserError("script failed: " + value["__error"][:600])
         return value
 
-    def actions(self, sources):
+    def actions(self, sources, release=True):
         from selenium.webdriver.remote.command import Command
         self.d.execute(Command.W3C_ACTIONS, {"actions": sources})
-        self.d.execute(Command.W3C_CLEAR_ACTIONS)
+        if release:
+            self.d.execute(Command.W3C_CLEAR_ACTIONS)
 
     def type_text(self, element_id, text):
         from selenium.webdriver.common.by import By
