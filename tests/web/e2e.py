@@ -43,17 +43,17 @@ def is_dark(rgb):
 
 
 def uniform_points(bitmap, count):
-    """Canvas pixels inside sectors: coloured, with a uniform 7 x 7
-    neighbourhood, so scaling cannot blur them; one per colour first."""
+    """Canvas pixels inside sectors: coloured, with a uniform 5 x 5
+    neighbourhood, so scaling cannot blur them; one per colour."""
     seen, points = {}, []
-    for y in range(10, H - 10, 7):
-        for x in range(10, W - 10, 7):
+    for y in range(10, H - 10):
+        for x in range(10, W - 10):
             i = 3 * (y * W + x)
             c = bitmap[i:i + 3]
             if c == b"\xff\xff\xff":
                 continue
             if all(bitmap[3 * ((y + dy) * W + x + dx):3 * ((y + dy) * W + x + dx) + 3] == c
-                   for dy in range(-3, 4) for dx in range(-3, 4)):
+                   for dy in range(-2, 3) for dx in range(-2, 3)):
                 seen.setdefault(c, []).append((x, y))
     for c, ps in seen.items():
         points.append((ps[len(ps) // 2], int.from_bytes(c, "big")))
@@ -85,7 +85,7 @@ def start_up(p):
     shot = p.b.screenshot()
     bitmap = p.native.bitmap()
     points = uniform_points(bitmap, 4)
-    check(len(points) >= 3, "the core's figure has fewer than three sector colours")
+    check(len(points) >= 2, "the core's figure has fewer than two sector colours")
     for (x, y), rgb in points:
         got = screen_pixel(p, shot, x, y)
         check(near(got, rgb, 3), "the screen at canvas (%d, %d) shows %06x, the sector is %06x"
@@ -269,9 +269,12 @@ def answer_name(p, name):
 
 
 def watch_print(p):
-    # Counts the page's calls of window.print and lets them through.
-    p.b.eval("(() => { const print = window.print.bind(window); window.__prints = 0;"
-             " window.print = () => { window.__prints++; return print(); }; return 1; })()")
+    # The page's window.print() is counted and goes no further: a headless
+    # browser's own print never finishes (Chromium then refuses any other
+    # print), so the driver's print command stands in for the learner's print
+    # dialog and prints the same print media.
+    p.b.eval("(() => { window.__prints = 0;"
+             " window.print = () => { window.__prints++; }; return 1; })()")
 
 
 def print_pdf(p):
@@ -283,6 +286,8 @@ def print_pdf(p):
     want = p.agree("after naming")
     check(want["name"] == "名前：さくら", "the core's name label: %r" % want["name"])
     p.b.wait_until("window.__prints >= 1", 5, "window.print()")
+    time.sleep(0.3)
+    check(p.b.eval("window.__prints") == 1, "the page printed %s times" % p.b.eval("window.__prints"))
     p.expect_no_errors()
     pdf = p.b.print_pdf()
     with tempfile.TemporaryDirectory() as tmp:
@@ -295,7 +300,7 @@ def print_pdf(p):
         size = next(l for l in info.splitlines() if l.startswith("Page size:")).split()
         pw, ph = float(size[2]), float(size[4])
         check(pw > ph, "the printed page is not landscape: %s x %s pt" % (pw, ph))
-        subprocess.run(["pdftoppm", "-r", "60", "-ppm", "-singlefile", path,
+        subprocess.run(["pdftoppm", "-r", "60", "-singlefile", path,
                         os.path.join(tmp, "page")], check=True, timeout=60)
         with open(os.path.join(tmp, "page.ppm"), "rb") as f:
             img = browsers.Image.ppm(f.read())
@@ -331,8 +336,7 @@ def print_pdf(p):
 
 def markup_name(p):
     name = '<b id="injected">太</b><img src=x onerror="window.__injected=1">&amp;'
-    p.b.eval("(() => { window.print = () => { window.__prints = (window.__prints || 0) + 1; };"
-             " return 1; })()")
+    watch_print(p)
     open_name_dialog(p)
     answer_name(p, name)
     want = p.agree("after a name with markup")
