@@ -1,11 +1,13 @@
 # make run   installs what is missing, builds and opens the window
 # make test  installs what is missing, builds and runs every test
+# make web   installs what is missing and builds the page, build-web/kusabi.html
 BUILD ?= build
+WEB_BUILD ?= build-web
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web test-web clean format
+.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web test-web clean format
 
 all: build
 
@@ -16,6 +18,11 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
+# The page: the core and src/web/ compiled to WebAssembly, in one
+# self-contained HTML file.
+web: deps
+	@scripts/build-web.sh $(WEB_BUILD)
+
 run: build
 	$(BUILD)/kusabi
 
@@ -25,8 +32,8 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The plain tests first, so a plain failure shows at once; then the
-# sanitizer build and the fuzzers.
-test: build
+# sanitizer build and the fuzzers. The page is built first: its test opens it.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
 
@@ -96,4 +103,4 @@ format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(CORE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(WEB_BUILD) $(CORE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench

@@ -1,0 +1,374 @@
+// The core window behind the page: one window::Form1 and the exported
+// functions the page's script calls. Records go out as JSON built from the
+// core's own data; the bitmap goes out as RGBA bytes in WebAssembly memory,
+// converted only where it changed.
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "web/WebPlatform.h"
+#include "window/Form1.h"
+
+namespace {
+
+struct App {
+    web::WebPlatform platform;
+    window::Form1 form{platform};
+};
+
+std::unique_ptr<App> app;
+std::string out;  // the last JSON answer; valid until the next call
+std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
+std::vector<int> rects;
+
+void str(const char* s) {
+    out += '"';
+    for (const char* p = s ? s : ""; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// JSON has no infinities: a coordinate that is not finite goes out as null.
+void num(double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    out += buf;
+}
+
+void key(const char* k) {
+    if (out.back() != '{') out += ',';
+    str(k);
+    out += ':';
+}
+
+void font(const window::FontSpec& f) {
+    key("family");
+    if (f.family)
+        str(f.family);
+    else
+        out += "null";
+    key("points");
+    num(f.points);
+    key("stretch");
+    num(f.stretch);
+}
+
+void control(window::ControlId id) {
+    const window::Control& c = app->form.controls()[id];
+    const window::ControlSpec& s = *c.spec;
+    static const char* const kinds[] = {"label", "button", "option", "check"};
+    static const char* const fits[] = {"fixed", "left", "right"};
+    out += '{';
+    key("id");
+    num(id);
+    key("name");
+    str(s.name);
+    key("index");
+    num(s.index);
+    key("kind");
+    str(kinds[int(s.kind)]);
+    key("x");
+    num(s.x);
+    key("y");
+    num(s.y);
+    key("w");
+    num(s.w);
+    key("h");
+    num(s.h);
+    font(s.font);
+    key("textRgb");
+    num(s.textRgb);
+    key("backRgb");
+    num(s.backRgb);
+    key("fit");
+    str(fits[int(s.fit)]);
+    key("caption");
+    str(c.caption.c_str());
+    key("visible");
+    out += c.visible ? "true" : "false";
+    key("enabled");
+    out += c.enabled ? "true" : "false";
+    key("checked");
+    out += c.checked ? "true" : "false";
+    key("bold");
+    out += c.bold ? "true" : "false";
+    out += '}';
+}
+
+void text(window::TextId id) {
+    const window::TextOverlay& t = app->form.overlays().text(id);
+    out += '{';
+    key("id");
+    num(id);
+    key("name");
+    str(t.name);
+    key("index");
+    num(t.index);
+    key("left");
+    num(t.left);
+    key("top");
+    num(t.top);
+    key("caption");
+    str(t.caption.c_str());
+    key("visible");
+    out += t.visible ? "true" : "false";
+    font(t.font);
+    key("bold");
+    out += t.font.bold ? "true" : "false";
+    key("textRgb");
+    num(t.textRgb);
+    key("backRgb");
+    num(t.backRgb);
+    out += '}';
+}
+
+// The bitmap's 0xAARRGGBB pixels of `r` into the RGBA picture.
+void convert(const paint::Rect& r) {
+    const paint::Bitmap& b = app->form.gamen();
+    const auto w = std::size_t(b.width());
+    for (int y = r.y0; y <= r.y1; ++y) {
+        const paint::Pixel* src = b.data() + std::size_t(y) * w;
+        std::uint8_t* dst = rgba.data() + std::size_t(y) * w * 4;
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const paint::Pixel p = src[x];
+            std::uint8_t* d = dst + std::size_t(x) * 4;
+            d[0] = std::uint8_t(p >> 16);
+            d[1] = std::uint8_t(p >> 8);
+            d[2] = std::uint8_t(p);
+            d[3] = 0xFF;
+        }
+    }
+}
+
+template <typename Ids, typename Each>
+const char* list(const Ids& ids, Each each) {
+    out = "[";
+    for (auto id : ids) {
+        if (out.size() > 1) out += ',';
+        each(id);
+    }
+    out += ']';
+    return out.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// A fresh window in its start-up state. The whole bitmap is new to the
+// page: it is converted at once, and the damage so far is spent.
+EMSCRIPTEN_KEEPALIVE void kusabi_start() {
+    app.reset();
+    app = std::make_unique<App>();
+    app->form.gamen().takeDamage();
+    app->form.overlays().takeDamage();
+    app->form.overlays().takeTextChanges();
+    app->form.controls().takeChanges();
+    convert({0, 0, window::kCanvasWidth - 1, window::kCanvasHeight - 1});
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
+    out = "{";
+    key("caption");
+    str(window::Form1::kCaption);
+    key("width");
+    num(window::kClientWidth);
+    key("height");
+    num(window::kClientHeight);
+    key("panelRgb");
+    num(window::kPanelGreen);
+    key("canvasLeft");
+    num(window::kCanvasLeft);
+    key("canvasTop");
+    num(window::kCanvasTop);
+    key("canvasBorder");
+    num(window::kCanvasBorder);
+    key("canvasWidth");
+    num(window::kCanvasWidth);
+    key("canvasHeight");
+    num(window::kCanvasHeight);
+    out += '}';
+    return out.c_str();
+}
+
+// Every control record, in the layout's order.
+EMSCRIPTEN_KEEPALIVE const char* kusabi_controls() {
+    std::vector<window::ControlId> all(app->form.controls().size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = window::ControlId(i);
+    return list(all, control);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_control_changes() {
+    return list(app->form.controls().takeChanges(), control);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_texts() {
+    std::vector<window::TextId> all(app->form.overlays().textCount());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = window::TextId(i);
+    return list(all, text);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_text_changes() {
+    return list(app->form.overlays().takeTextChanges(), text);
+}
+
+// The number of areas the lines and the outline changed since the last call.
+EMSCRIPTEN_KEEPALIVE int kusabi_overlay_damage() {
+    return int(app->form.overlays().takeDamage().size());
+}
+
+// The lines as the canvas draws them, grid first: the visible ones, each
+// clipped to the canvas and a margin of 8 pixels, as [x1, y1, x2, y2, rgb,
+// width]; then the eraser outline's box.
+EMSCRIPTEN_KEEPALIVE const char* kusabi_overlay() {
+    const window::Overlays& o = app->form.overlays();
+    out = "{\"lines\":[";
+    bool first = true;
+    for (auto layer : {window::Layer::Grid, window::Layer::Figure}) {
+        for (std::size_t i = 0; i < o.lineCount(); ++i) {
+            const window::LineOverlay& l = o.line(window::LineId(i));
+            double area[4] = {-8, -8, window::kCanvasWidth + 8.0, window::kCanvasHeight + 8.0};
+            double s[4];
+            if (l.layer != layer || !l.visible || !window::Overlays::clip(l, area, s)) continue;
+            if (!first) out += ',';
+            first = false;
+            out += '[';
+            for (double v : s) {
+                num(v);
+                out += ',';
+            }
+            num(l.rgb);
+            out += ',';
+            num(l.width);
+            out += ']';
+        }
+    }
+    const window::ShapeOverlay& s = o.shape();
+    out += "],\"shape\":{";
+    key("left");
+    num(s.left);
+    key("top");
+    num(s.top);
+    key("width");
+    num(s.width);
+    key("height");
+    num(s.height);
+    key("visible");
+    out += s.visible ? "true" : "false";
+    key("rgb");
+    num(s.rgb);
+    out += "}}";
+    return out.c_str();
+}
+
+// The bitmap's changed areas since the last call, as rectangles x0, y0, x1,
+// y1 (inclusive) at kusabi_damage_rects(); their pixels are copied into the
+// RGBA picture at kusabi_rgba() first.
+EMSCRIPTEN_KEEPALIVE int kusabi_bitmap_damage() {
+    rects.clear();
+    for (const paint::Rect& r : app->form.gamen().takeDamage()) {
+        if (r.empty()) continue;
+        rects.insert(rects.end(), {r.x0, r.y0, r.x1, r.y1});
+        convert(r);
+    }
+    return int(rects.size() / 4);
+}
+
+EMSCRIPTEN_KEEPALIVE const int* kusabi_damage_rects() {
+    return rects.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kusabi_rgba() {
+    return rgba.data();
+}
+
+// The canvas's mouse events: 0 down, 1 move, 2 up, with the handlers'
+// button codes, in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void kusabi_mouse(int kind, int button, float x, float y) {
+    if (kind == 0) app->form.MouseDown(button, x, y);
+    if (kind == 1) app->form.MouseMove(button, x, y);
+    if (kind == 2) app->form.MouseUp(button, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_activate(int id) {
+    if (id >= 0 && std::size_t(id) < app->form.controls().size()) app->form.controls().activate(id);
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_set_checked(int id, int checked) {
+    if (id >= 0 && std::size_t(id) < app->form.controls().size())
+        app->form.controls().userSetChecked(id, checked != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_answer_name(const char* name) {
+    app->platform.answerName(name ? name : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_printed() {
+    app->platform.printed();
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_answer_pdf(int wanted) {
+    app->platform.answerPdf(wanted != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_state() {
+    const WindowState& s = app->form.state();
+    out = "{\"A\":{";
+    key("x");
+    num(s.A.x);
+    key("y");
+    num(s.A.y);
+    out += "},\"D\":{";
+    key("x");
+    num(s.D.x);
+    key("y");
+    num(s.D.y);
+    out += '}';
+    key("memoMode");
+    num(s.memoMode);
+    key("lineMode");
+    num(s.lineMode);
+    key("lineSlot");
+    num(s.lineSlot);
+    key("dragTarget");
+    num(s.dragTarget);
+    key("gridOn");
+    num(s.gridOn);
+    key("angleShown");
+    num(s.angleShown);
+    key("penDown");
+    num(s.penDown);
+    key("lineDragging");
+    num(s.lineDragging);
+    key("printing");
+    out += app->form.printCommand().isPrinting() ? "true" : "false";
+    out += '}';
+    return out.c_str();
+}
+
+// The bitmap's pixel as 0xRRGGBB; 0 outside.
+EMSCRIPTEN_KEEPALIVE unsigned kusabi_pixel(int x, int y) {
+    return app->form.gamen().pixel(x, y) & 0xFFFFFFu;
+}
+
+}  // extern "C"

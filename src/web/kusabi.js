@@ -1,0 +1,517 @@
+// The page's shell around the core (WebApp.cpp): it builds the window's
+// controls from the core's records, mirrors every record the core changes,
+// shows the bitmap and the overlays, and forwards the learner's input. It
+// decides nothing about what an input means: the core does.
+//
+// What tests may rely on:
+//   div#window (917 x 687 CSS px, scaled to the viewport); each control an
+//   element with id NAME or NAME_INDEX (buttons <button>, option buttons and
+//   check boxes <label> around an <input>, labels <div>); div#gamenFrame
+//   with canvas#gamen (the bitmap) and canvas#overlay (lines, grid, eraser
+//   outline), and above them div#texts with the letters (#Label2_0..3) and
+//   the name label (#Label7) as plain-text divs; dialog#nameDialog,
+//   dialog#messageDialog, div#ended with button#restart.
+//   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
+//   lastInputTime, lastPresentTime }; html[data-ready="1"] once painted.
+//   ?font=ipa or ?font=noto puts that family first.
+'use strict';
+
+(function () {
+  const W = 802, H = 626;
+  // Clear of the canvas frame: a right-aligned value grows leftwards no
+  // further than this, as on the desktop.
+  const kValueMinLeft = 816;
+  const kusabi = window.kusabi || (window.kusabi = { errors: [] });
+  let resolveReady;
+  kusabi.ready = new Promise((r) => { resolveReady = r; });
+  kusabi.frames = 0;
+  kusabi.lastInputTime = 0;
+  kusabi.lastPresentTime = 0;
+
+  const $ = (id) => document.getElementById(id);
+  const call = (name, ...args) => Module['_kusabi_' + name](...args);
+  const json = (name) => JSON.parse(UTF8ToString(call(name)));
+  const hex = (rgb) => '#' + (rgb >>> 0).toString(16).padStart(6, '0');
+  const px = (points) => points * 96 / 72;
+  // The layout names Windows faces; the style sheet's stacks follow each
+  // with the faces a school device has.
+  const face = (family) => (family && family.includes('明朝') ? 'var(--mincho)' : 'var(--gothic)');
+  // Controls without a face get the window's default: the Gothic at 9 pt.
+  const fontOf = (r) => (r.family ? px(r.points) : 12) + 'px ' + face(r.family);
+
+  const win = $('window');
+  let frame, gamen, overlay, texts, g2d, o2d, image = null;
+  const els = [], records = [], textEls = [];
+  let alive = false, framePending = false, inputPending = false;
+
+  // ---- the window
+
+  function build() {
+    const w = json('window');
+    document.title = w.caption;
+    win.style.width = w.width + 'px';
+    win.style.height = w.height + 'px';
+    win.style.background = hex(w.panelRgb);
+    for (const r of json('controls')) {
+      records[r.id] = r;
+      const el = makeControl(r);
+      el.id = r.index < 0 ? r.name : r.name + '_' + r.index;
+      el.classList.add('c');
+      el.style.left = r.x + 'px';
+      el.style.top = r.y + 'px';
+      if (r.kind !== 'label' || r.fit === 'fixed') {
+        el.style.width = r.w + 'px';
+        el.style.height = r.h + 'px';
+      }
+      el.style.font = fontOf(r);
+      if (r.kind !== 'button') {
+        if (r.textRgb >= 0) el.style.color = hex(r.textRgb);
+        el.style.background = hex(r.backRgb >= 0 ? r.backRgb : w.panelRgb);
+      }
+      els[r.id] = el;
+      win.appendChild(el);
+    }
+    frame = document.createElement('div');
+    frame.id = 'gamenFrame';
+    frame.style.left = w.canvasLeft + 'px';
+    frame.style.top = w.canvasTop + 'px';
+    frame.style.borderWidth = w.canvasBorder + 'px';
+    frame.style.width = w.canvasWidth + 2 * w.canvasBorder + 'px';
+    frame.style.height = w.canvasHeight + 2 * w.canvasBorder + 'px';
+    frame.setAttribute('role', 'img');
+    frame.setAttribute('aria-label', '作図面');
+    gamen = document.createElement('canvas');
+    gamen.id = 'gamen';
+    overlay = document.createElement('canvas');
+    overlay.id = 'overlay';
+    texts = document.createElement('div');
+    texts.id = 'texts';
+    for (const c of [gamen, overlay, texts]) {
+      c.width = W;
+      c.height = H;
+      c.style.width = W + 'px';
+      c.style.height = H + 'px';
+      frame.appendChild(c);
+    }
+    win.appendChild(frame);
+    g2d = gamen.getContext('2d');
+    o2d = overlay.getContext('2d');
+    for (const t of json('texts')) {
+      const el = document.createElement('div');
+      el.className = 'text';
+      el.id = t.index < 0 ? t.name : t.name + '_' + t.index;
+      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px ' + face(t.family);
+      el.style.color = hex(t.textRgb);
+      el.style.background = hex(t.backRgb);
+      textEls[t.id] = el;
+      texts.appendChild(el);
+    }
+    connectInput();
+  }
+
+  function makeControl(r) {
+    if (r.kind === 'button') {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.addEventListener('click', () => {
+        const now = records[r.id];
+        if (alive && now.visible && now.enabled) forward(() => call('activate', r.id));
+      });
+      return b;
+    }
+    if (r.kind === 'label') {
+      const d = document.createElement('div');
+      d.classList.add('label');
+      if (r.fit === 'right') d.classList.add('right');
+      d.appendChild(document.createElement('span'));
+      return d;
+    }
+    const l = document.createElement('label');
+    const input = document.createElement('input');
+    input.type = r.kind === 'option' ? 'radio' : 'checkbox';
+    if (r.kind === 'option') input.name = 'options';
+    // The browser has set the tick already; the core decides, and every box
+    // then shows what it decided.
+    input.addEventListener('change', () => {
+      const now = records[r.id];
+      if (alive && now.visible && now.enabled)
+        forward(() => call('set_checked', r.id, input.checked ? 1 : 0));
+      syncTicks();
+    });
+    l.appendChild(input);
+    l.appendChild(document.createElement('span'));
+    return l;
+  }
+
+  function showControl(r) {
+    records[r.id] = r;
+    const el = els[r.id];
+    el.hidden = !r.visible;
+    el.style.fontWeight = r.bold ? 'bold' : 'normal';
+    el.classList.toggle('disabled', !r.enabled);
+    if (r.kind === 'button') {
+      el.disabled = !r.enabled;
+      if (el.textContent !== r.caption) el.textContent = r.caption;
+    } else if (r.kind === 'label') {
+      el.firstChild.textContent = r.caption;
+      fitLabel(el, r);
+    } else {
+      const input = el.firstChild;
+      input.disabled = !r.enabled;
+      input.checked = r.checked;
+      el.lastChild.textContent = r.caption;
+    }
+  }
+
+  // A value keeps its right edge: the box grows leftwards over the panel,
+  // its digits narrowed as the layout's face asks.
+  function fitLabel(el, r) {
+    if (r.fit !== 'right') return;
+    const span = el.firstChild;
+    const k = r.stretch / 100;
+    span.style.transform = k === 1 ? '' : 'scaleX(' + k + ')';
+    const right = r.x + r.w;
+    const w = Math.ceil(span.offsetWidth * k);
+    const left = Math.max(kValueMinLeft, right - w);
+    el.style.left = left + 'px';
+    el.style.width = right - left + 'px';
+    el.style.height = span.offsetHeight + 'px';
+  }
+
+  function syncTicks() {
+    for (const r of json('controls')) if (r.kind === 'option' || r.kind === 'check') showControl(r);
+  }
+
+  // Whole pixels, kept on the page however far the vertex went.
+  const place = (v) => (Number.isFinite(v) ? Math.floor(Math.min(Math.max(v, -1e5), 1e5)) : -1e5);
+
+  function showText(t) {
+    const el = textEls[t.id];
+    if (el.textContent !== t.caption) el.textContent = t.caption;
+    el.style.left = place(t.left) + 'px';
+    el.style.top = place(t.top) + 'px';
+    el.hidden = !t.visible;
+  }
+
+  // ---- the canvas
+
+  function imageData() {
+    const buf = HEAPU8.buffer;
+    if (!image || image.buf !== buf) {
+      const bytes = new Uint8ClampedArray(buf, call('rgba'), W * H * 4);
+      image = { buf, data: new ImageData(bytes, W, H) };
+    }
+    return image.data;
+  }
+
+  function drawOverlay() {
+    const o = json('overlay');
+    o2d.clearRect(0, 0, W, H);
+    // (No destructuring here: emscripten's JS optimiser mangles it.)
+    for (const l of o.lines) {
+      const x1 = l[0], y1 = l[1], x2 = l[2], y2 = l[3], rgb = l[4], width = l[5];
+      // An odd pen on whole coordinates fills the pixels right of and
+      // below its path, as the desktop's aliased pen does.
+      const d = width % 2 ? 0.5 : 0;
+      o2d.strokeStyle = hex(rgb);
+      o2d.lineWidth = width;
+      o2d.lineCap = width > 1 ? 'round' : 'butt';
+      o2d.beginPath();
+      o2d.moveTo(x1 + d, y1 + d);
+      o2d.lineTo(x2 + d, y2 + d);
+      o2d.stroke();
+    }
+    const s = o.shape;
+    const onCanvas = Number.isFinite(s.left) && Number.isFinite(s.top) && s.left < W + 8 &&
+                     s.top < H + 8 && s.left + s.width > -8 && s.top + s.height > -8;
+    const d = Math.min(s.width, s.height);
+    if (s.visible && onCanvas && d >= 1) {
+      // The ring d pixels across, centred on the pointer's pixel.
+      const r = (d - 1) / 2;
+      const cx = s.left + (s.width - d + 1) / 2 + r + 0.5;
+      const cy = s.top + (s.height - d + 1) / 2 + r + 0.5;
+      o2d.strokeStyle = hex(s.rgb);
+      o2d.lineWidth = 1;
+      o2d.beginPath();
+      o2d.ellipse(cx, cy, r, r, 0, 0, 2 * Math.PI);
+      o2d.stroke();
+    }
+  }
+
+  // Everything the core changed since the last look: the records at once,
+  // the bitmap only where it changed.
+  function present() {
+    framePending = false;
+    if (!alive) return;
+    for (const r of json('control_changes')) showControl(r);
+    for (const t of json('text_changes')) showText(t);
+    let shown = false;
+    const n = call('bitmap_damage');
+    if (n > 0) {
+      const img = imageData();
+      const at = call('damage_rects') >> 2;
+      for (let i = 0; i < n; ++i) {
+        const x0 = HEAP32[at + 4 * i], y0 = HEAP32[at + 4 * i + 1];
+        const x1 = HEAP32[at + 4 * i + 2], y1 = HEAP32[at + 4 * i + 3];
+        g2d.putImageData(img, 0, 0, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+      }
+      shown = true;
+    }
+    if (call('overlay_damage') > 0) {
+      drawOverlay();
+      shown = true;
+    }
+    if (shown) kusabi.frames++;
+    if (inputPending) {
+      inputPending = false;
+      kusabi.lastPresentTime = performance.now();
+    }
+  }
+
+  function requestFrame() {
+    if (framePending) return;
+    framePending = true;
+    requestAnimationFrame(present);
+  }
+
+  function forward(f) {
+    f();
+    requestFrame();
+  }
+
+  // ---- the pointer
+
+  // Browser and core number the held buttons alike: 1 left, 2 right,
+  // 4 middle; a single button is numbered 0 left, 1 middle, 2 right.
+  const kButton = [1, 4, 2];
+  let active = null, lastX = NaN, lastY = NaN, held = 0;
+
+  function canvasPixel(e) {
+    const r = gamen.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * W / r.width), Math.floor((e.clientY - r.top) * H / r.height)];
+  }
+
+  function send(kind, button, x, y) {
+    lastX = x;
+    lastY = y;
+    kusabi.lastInputTime = performance.now();
+    inputPending = true;
+    forward(() => call('mouse', kind, button, x, y));
+  }
+
+  // A press or release somewhere new is first a move there, with the
+  // buttons held before it, as the desktop's toolkit reports it.
+  function moveFirst(x, y, buttons) {
+    if (x !== lastX || y !== lastY) send(1, buttons, x, y);
+  }
+
+  const inside = (x, y) => x >= 0 && y >= 0 && x < W && y < H;
+
+  function connectInput() {
+    frame.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      // One gesture at a time: a second finger or pen is not a second
+      // pointer for the core.
+      if (!alive || active !== null) return;
+      const [x, y] = canvasPixel(e);
+      if (!inside(x, y)) return;
+      const b = kButton[e.button] || 0;
+      active = e.pointerId;
+      try { frame.setPointerCapture(e.pointerId); } catch (_) { /* the pointer is gone already */ }
+      held = e.buttons & 7;
+      moveFirst(x, y, held & ~b);
+      send(0, b, x, y);
+    });
+    frame.addEventListener('pointermove', (e) => {
+      if (!alive) return;
+      const [x, y] = canvasPixel(e);
+      if (active === null) {
+        // Hovering over the canvas; a drag begun elsewhere is not the canvas's.
+        if ((e.buttons & 7) === 0 && inside(x, y)) send(1, 0, x, y);
+        return;
+      }
+      if (e.pointerId !== active) return;
+      const b = kButton[e.button] || 0;
+      if (b) {
+        // Another button pressed or released during the drag.
+        moveFirst(x, y, held);
+        held = e.buttons & 7;
+        send(held & b ? 0 : 2, b, x, y);
+        return;
+      }
+      held = e.buttons & 7;
+      send(1, held, x, y);
+    });
+    const up = (e) => {
+      if (!alive || e.pointerId !== active) return;
+      const [x, y] = canvasPixel(e);
+      const b = kButton[e.button] || 0;
+      moveFirst(x, y, held);
+      active = null;
+      held = e.buttons & 7;
+      send(2, b, x, y);
+    };
+    frame.addEventListener('pointerup', up);
+    // The system took the pointer away (a gesture of its own, a lost
+    // capture): the drag ends where it was last seen.
+    const lost = (e) => {
+      if (!alive || e.pointerId !== active) return;
+      active = null;
+      const b = held & 1 ? 1 : held & 2 ? 2 : held & 4 ? 4 : 1;
+      held = 0;
+      send(2, b, lastX, lastY);
+    };
+    frame.addEventListener('pointercancel', lost);
+    frame.addEventListener('lostpointercapture', lost);
+    for (const type of ['contextmenu', 'dragstart', 'selectstart'])
+      frame.addEventListener(type, (e) => e.preventDefault());
+    // Older touch browsers scroll unless the touches themselves are refused.
+    for (const type of ['touchstart', 'touchmove'])
+      frame.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+
+  // ---- the platform's questions
+
+  function withString(text, f) {
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    try { f(p); } finally { _free(p); }
+  }
+
+  const nameDialog = $('nameDialog'), nameInput = $('nameInput');
+  let nameOpen = false;
+  function answerName(text) {
+    if (!nameOpen) return;
+    nameOpen = false;
+    nameDialog.close();
+    if (alive) forward(() => withString(text, (p) => call('answer_name', p)));
+  }
+  $('nameOk').addEventListener('click', () => answerName(nameInput.value));
+  $('nameCancel').addEventListener('click', () => answerName(''));
+  nameInput.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !e.isComposing) {
+      e.preventDefault();
+      answerName(nameInput.value);
+    }
+  });
+  nameDialog.addEventListener('cancel', (e) => {
+    e.preventDefault();
+    answerName('');
+  });
+
+  const messageDialog = $('messageDialog');
+  const messages = [];
+  function nextMessage() {
+    if (messageDialog.open || !messages.length) return;
+    const m = messages[0];
+    $('messageText').textContent = m.text;
+    $('messageOk').hidden = m.question;
+    $('messageYes').hidden = !m.question;
+    $('messageNo').hidden = !m.question;
+    messageDialog.showModal();
+    (m.question ? $('messageYes') : $('messageOk')).focus();
+  }
+  function answerMessage(wanted) {
+    const m = messages.shift();
+    messageDialog.close();
+    if (m && m.question && alive) forward(() => call('answer_pdf', wanted ? 1 : 0));
+    nextMessage();
+  }
+  $('messageOk').addEventListener('click', () => answerMessage(false));
+  $('messageYes').addEventListener('click', () => answerMessage(true));
+  $('messageNo').addEventListener('click', () => answerMessage(false));
+  messageDialog.addEventListener('cancel', (e) => {
+    e.preventDefault();
+    answerMessage(false);
+  });
+
+  Module.kusabiShell = {
+    askName(prompt, title) {
+      $('nameTitle').textContent = title;
+      $('namePrompt').textContent = prompt.replace(/\r\n?/g, '\n');
+      nameInput.value = '';
+      nameOpen = true;
+      nameDialog.showModal();
+      nameInput.focus();
+    },
+    // The page as it stands now, name label and all, goes to the browser's
+    // print dialog; a page learns nothing more of the printer.
+    print() {
+      present();
+      setTimeout(() => {
+        window.print();
+        if (alive) forward(() => call('printed'));
+      }, 0);
+    },
+    message(text, question) {
+      messages.push({ text, question });
+      nextMessage();
+    },
+    // A page cannot close its tab: it says it has ended instead.
+    end() {
+      setTimeout(() => {
+        alive = false;
+        active = null;
+        messages.length = 0;
+        if (nameDialog.open) nameDialog.close();
+        if (messageDialog.open) messageDialog.close();
+        nameOpen = false;
+        win.hidden = true;
+        $('ended').hidden = false;
+        $('restart').focus();
+      }, 0);
+    },
+  };
+
+  // ---- start
+
+  function fit() {
+    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    const s = Math.min(vw / 917, vh / 687);
+    win.style.transform = 'translate(' + (vw - 917 * s) / 2 + 'px,' + (vh - 687 * s) / 2 + 'px) scale(' + s + ')';
+  }
+
+  // A fresh core, and everything of it shown as it starts.
+  function start(fresh) {
+    if (fresh) call('start');
+    alive = true;
+    active = null;
+    lastX = lastY = NaN;
+    held = 0;
+    for (const r of json('controls')) showControl(r);
+    for (const t of json('texts')) showText(t);
+    g2d.putImageData(imageData(), 0, 0);
+    drawOverlay();
+    win.hidden = false;
+    $('ended').hidden = true;
+  }
+
+  $('restart').addEventListener('click', () => {
+    start(true);
+    requestFrame();
+  });
+
+  kusabi.state = () => json('state');
+  kusabi.pixel = (x, y) => call('pixel', x | 0, y | 0) >>> 0;
+
+  function boot() {
+    call('start');
+    build();
+    fit();
+    window.addEventListener('resize', fit);
+    start(false);
+    // The values are fitted again once the faces are in.
+    document.fonts.ready.then(() => {
+      for (const r of records) if (r.fit === 'right') fitLabel(els[r.id], r);
+      requestAnimationFrame(() => {
+        kusabi.frames++;
+        document.documentElement.dataset.ready = '1';
+        resolveReady();
+      });
+    });
+  }
+
+  if (typeof runtimeInitialized !== 'undefined' && runtimeInitialized) boot();
+  else Module.onRuntimeInitialized = boot;
+})();
