@@ -345,10 +345,12 @@ def markup_name(p):
     check(p.b.eval("document.getElementById('injected') === null &&"
                    " document.querySelectorAll('img').length === 0 && !window.__injected"),
           "the name's markup became elements of the page")
-    # Drawn as text: a label as wide as 70-odd characters, not as "太".
-    row = p.overlay_at([[8 + k * 8, 16] for k in range(50)])
-    inked = sum(1 for q in row if q[3] > 0)
-    check(inked > 40, "the name label is only %d of 50 samples wide" % inked)
+    # On screen as text: ink across a label as wide as seventy characters,
+    # not one bold "太".
+    shot = p.b.screenshot()
+    bands = sum(1 for k in range(50) if any(
+        is_dark(screen_pixel(p, shot, 8 + 8 * k + dx, y)) for dx in range(8) for y in range(8, 28)))
+    check(bands >= 40, "the name label shows ink in only %d of 50 bands" % bands)
     # Cancel and an empty answer change nothing.
     open_name_dialog(p)
     p.click("nameCancel", native=False)

@@ -233,6 +233,37 @@ class Page:
     def controls(self):
         return self.b.eval(CONTROLS % json.dumps(self.ids))
 
+    def texts_agree(self, want):
+        """The letters and the name label: the page shows them as elements
+        above the canvases (#Label2_0..3, #Label7), each at the core's place
+        (in canvas pixels from the canvas's corner) with the core's text."""
+        got = self.b.eval("""(() => {
+          const g = document.getElementById('gamen').getBoundingClientRect(), out = {};
+          for (const id of %s) {
+            const e = document.getElementById(id);
+            if (!e) { out[id] = null; continue; }
+            const r = e.getBoundingClientRect();
+            out[id] = {left: (r.left - g.left) * 802 / g.width, top: (r.top - g.top) * 626 / g.height,
+                       text: e.textContent, children: e.children.length,
+                       shown: !e.hidden && e.closest('[hidden]') === null && r.width > 0};
+          }
+          return out; })()""" % json.dumps(list(want["texts"])))
+        problems = []
+        for tid, n in want["texts"].items():
+            g = got[tid]
+            if g is None:
+                problems.append("%s: no element" % tid)
+                continue
+            if g["shown"] != bool(n["visible"]):
+                problems.append("%s: shown=%s, the core visible=%s" % (tid, g["shown"], n["visible"]))
+            if g["text"] != n["caption"] or g["children"]:
+                problems.append("%s: text %r (%d elements in it), the core %r"
+                                % (tid, g["text"], g["children"], n["caption"]))
+            if n["visible"] and (abs(g["left"] - n["left"]) > 1.5 or abs(g["top"] - n["top"]) > 1.5):
+                problems.append("%s at canvas (%.1f, %.1f), the core (%s, %s)"
+                                % (tid, g["left"], g["top"], n["left"], n["top"]))
+        return problems
+
     def agree(self, what):
         """The page shows what the native core has after the same session:
         captions and every control's state in the DOM, the vertices and
@@ -259,6 +290,7 @@ class Page:
                 problems.append("%s: checked=%s, the core %s" % (cid, g["checked"], n["checked"]))
             if g["bold"] != bool(n["bold"]) and spec["kind"] != "label":
                 problems.append("%s: bold=%s, the core %s" % (cid, g["bold"], n["bold"]))
+        problems += self.texts_agree(want)
         s = self.state()
         for key in ("A", "D"):
             if [s[key]["x"], s[key]["y"]] != want[key]:

@@ -96,7 +96,15 @@ void show(window::Form1& f) {
           << ",\"x2\":" << number(l.x2) << ",\"y2\":" << number(l.y2) << ",\"rgb\":\"" << rgb
           << "\",\"width\":" << l.width << ",\"visible\":" << l.visible << "}";
     }
-    o << "],\"name\":" << quoted(f.overlays().text(ids.Label7).caption) << "}";
+    // The letters and the name label: where their box starts, in canvas pixels.
+    o << "],\"texts\":{";
+    for (std::size_t i = 0; i < 5; ++i) {
+        const window::TextOverlay& t = f.overlays().text(i < 4 ? ids.Label2[i] : ids.Label7);
+        o << (i ? "," : "") << quoted(i < 4 ? "Label2_" + std::to_string(i) : "Label7")
+          << ":{\"left\":" << number(t.left) << ",\"top\":" << number(t.top)
+          << ",\"caption\":" << quoted(t.caption) << ",\"visible\":" << t.visible << "}";
+    }
+    o << "},\"name\":" << quoted(f.overlays().text(ids.Label7).caption) << "}";
     std::cout << o.str() << std::endl;
 }
 
