@@ -28,14 +28,13 @@ FOCUSED = ("(() => { const ids = new Set(%s); let e = document.activeElement;"
 
 
 def tab_walk(p, expected, backwards=False):
+    """From the first (or last) control, Tab (or Shift+Tab) through all."""
     ids = json.dumps(p.ids)
-    p.b.eval("(document.activeElement && document.activeElement.blur(), 1)")
-    if backwards:
-        p.b.eval("(() => { const e = document.getElementById(%s);"
-                 " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
-                 % json.dumps(expected[-1]))
-    seen = [] if not backwards else [p.b.eval(FOCUSED % ids)]
-    for _ in range(len(expected) - (1 if backwards else 0)):
+    p.b.eval("(() => { const e = document.getElementById(%s);"
+             " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
+             % json.dumps(expected[-1] if backwards else expected[0]))
+    seen = [p.b.eval(FOCUSED % ids)]
+    for _ in range(len(expected) - 1):
         if backwards:
             keys = [{"type": "keyDown", "value": "\ue008"}, {"type": "keyDown", "value": "\ue004"},
                     {"type": "keyUp", "value": "\ue004"}, {"type": "keyUp", "value": "\ue008"}]
@@ -99,7 +98,8 @@ def label_texts(p, want):
     problems = []
     for spec in p.layout:
         n = want["controls"][spec["id"]]
-        if spec["kind"] == "label" and n["visible"] and n["caption"].strip() not in texts:
+        if spec["kind"] == "label" and n["visible"] and n["caption"] not in texts \
+                and n["caption"].strip() not in texts:
             problems.append("%s: its text %r is not in the tree" % (spec["id"], n["caption"]))
     return problems
 

@@ -448,9 +448,12 @@ class Firefox(Browser):
         return None if value is None else json.loads(value)
 
     def actions(self, sources, release=True):
-        self.command("input.performActions", {"context": self.context, "actions": sources})
-        if release:
-            self.command("input.releaseActions", {"context": self.context})
+        try:
+            self.command("input.performActions", {"context": self.context, "actions": sources})
+        finally:
+            # A failed sequence must not leave a button held for the next.
+            if release:
+                self.command("input.releaseActions", {"context": self.context})
 
     def type_text(self, element_id, text):
         self.eval("document.getElementById(%s).focus()" % json.dumps(element_id))
@@ -588,9 +591,11 @@ class WebKit(Browser):
 
     def actions(self, sources, release=True):
         from selenium.webdriver.remote.command import Command
-        self.d.execute(Command.W3C_ACTIONS, {"actions": sources})
-        if release:
-            self.d.execute(Command.W3C_CLEAR_ACTIONS)
+        try:
+            self.d.execute(Command.W3C_ACTIONS, {"actions": sources})
+        finally:
+            if release:
+                self.d.execute(Command.W3C_CLEAR_ACTIONS)
 
     def type_text(self, element_id, text):
         from selenium.webdriver.common.by import By

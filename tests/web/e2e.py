@@ -132,7 +132,7 @@ def drag_outside(p):
     def during():
         seen.update(p.state())
 
-    p.drag([(600, 150), (700, 200), (850, 300), (880, 640), (640, 400)], hold=during)
+    p.drag([(600, 150), (700, 200), (850, 300), (870, 630), (640, 400)], hold=during)
     check(seen.get("dragTarget") == 1, "while held outside, dragTarget is %s"
           % seen.get("dragTarget"))
     p.agree("after a drag through the panel and back")
