@@ -409,6 +409,30 @@ def far_and_bursts(p):
     check(p.b.eval("kusabi.frames") > frames, "no frame presented after the bursts")
 
 
+def exit_and_restart(p):
+    p.drag([(600, 150), (500, 120)])
+    p.click("Command4")
+    p.agree("before 終了")
+    p.click("Command2", native=False)
+    p.b.wait_until("!document.getElementById('ended').hidden", 5, "the page that says it ended")
+    ended = p.b.eval("(() => { const w = document.getElementById('window'),"
+                     " e = document.getElementById('ended'), r = document.getElementById('restart');"
+                     " return {window: w.getClientRects().length, text: e.textContent,"
+                     " restart: r && r.textContent, focused: document.activeElement === r}; })()")
+    check(ended["window"] == 0, "the window is still laid out after 終了")
+    check("終了しました" in ended["text"] and ended["restart"] == "もう一度はじめる",
+          "the ended page reads %r, its button %r" % (ended["text"], ended["restart"]))
+    # Where the canvas's white was, the screen now shows the ended page.
+    shot = p.b.screenshot()
+    spots = [(x, y) for x in range(30, 800, 70) for y in range(20, 130, 50)]
+    white = sum(1 for x, y in spots if shot.rgb(10 + x, 50 + y) == WHITE)
+    check(white == 0, "%d of %d spots of the blank canvas still white after 終了" % (white, len(spots)))
+    p.click("restart", native=False)
+    p.native.reset()  # a fresh program
+    want = p.agree("after もう一度はじめる")
+    check(want["state"]["gridOn"] == 0 and want["A"] == [600, 150], "the core's fresh start")
+
+
 def fit_and_grab(p, width, height, pointer_type):
     p.b.eval("1")
     vw, vh = p.b.eval("[innerWidth, innerHeight]")
@@ -454,6 +478,7 @@ SCENARIOS = [
     ("print to PDF with a name", print_pdf, {}),
     ("a name with markup stays text; cancel and Esc", markup_name, {}),
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
+    ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
     ("fit at 844 x 390 sideways phone, finger grab of A, no scroll",
