@@ -25,15 +25,16 @@ FRAME_MS = 1000 / 60
 SIZE_LIMIT = 1_000_000
 
 # Notes the moment kusabi.ready resolves, in ms since the navigation began.
+# Notes the moment kusabi.ready resolves, in ms since the navigation began:
+# hooked as soon as the page has made it, long before the first frame.
 READY_TRAP = """
 (() => {
-  let k;
-  Object.defineProperty(window, 'kusabi', {configurable: true, enumerable: true,
-    get() { return k; },
-    set(v) {
-      k = v;
-      if (v && v.ready) v.ready.then(() => { window.__readyAt = performance.now(); });
-    }});
+  const t = setInterval(() => {
+    if (window.kusabi && window.kusabi.ready) {
+      clearInterval(t);
+      window.kusabi.ready.then(() => { window.__readyAt = performance.now(); });
+    }
+  }, 0);
 })();
 """
 
@@ -146,6 +147,8 @@ def main():
     pm, em = statistics.median(page_t), statistics.median(empty_t)
     ok &= line("(b) open -> painted figure, median of %d" % args.runs, "%.0f ms" % pm,
                "<= 2 x empty page %.0f ms (ratio %.2f)" % (em, pm / em), pm <= 2 * em)
+    print("%-58s %-22s %s" % ("    range of the runs", "%.0f-%.0f ms" % (min(page_t), max(page_t)),
+                              "empty page %.0f-%.0f ms" % (min(empty_t), max(empty_t))))
 
     size = os.path.getsize(args.page)
     ok &= line("(c) size of %s" % os.path.basename(args.page), "%d bytes" % size,
