@@ -257,6 +257,7 @@ def open_name_dialog(p):
     p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
     check(p.b.eval("document.getElementById('nameInput').value") == "",
           "the name field is not empty")
+    p.asked = p.b.eval("document.getElementById('nameDialog').innerText")
 
 
 def answer_name(p, name):
@@ -285,6 +286,12 @@ def print_pdf(p):
     answer_name(p, "さくら")
     want = p.agree("after naming")
     check(want["name"] == "名前：さくら", "the core's name label: %r" % want["name"])
+    # The prompt as the core asked it, its carriage returns as line breaks.
+    asked = want["asked"][-1]
+    shown = p.asked.replace("\r\n", "\n")
+    check(asked["title"] in shown and asked["prompt"].replace("\r", "\n") in shown,
+          "the prompt reads %r; the core asked %r titled %r" % (shown, asked["prompt"],
+                                                                asked["title"]))
     p.b.wait_until("window.__prints >= 1", 5, "window.print()")
     time.sleep(0.3)
     check(p.b.eval("window.__prints") == 1, "the page printed %s times" % p.b.eval("window.__prints"))
@@ -459,8 +466,7 @@ def fit_and_grab(p, width, height, pointer_type):
     check((seen["x"], seen["y"], seen["zoom"]) == (0, 0, 1),
           "the page scrolled or zoomed while dragging: %s" % seen)
     want = p.agree("after the drag at %d x %d" % (vw, vh))
-    check(want["A"] == [480 + 600 - mapped[0][0], 60 + 150 - mapped[0][1]] or want["A"] != [600, 150],
-          "the core did not follow")
+    check(want["A"] != [600, 150], "the core's A did not follow the drag")
     check(p.b.eval("[window.scrollX, window.scrollY, window.visualViewport ?"
                    " visualViewport.scale : 1]") == [0, 0, 1], "the page scrolled or zoomed")
 

@@ -5,6 +5,7 @@ page shows can be compared with what the core computes."""
 
 import base64
 import json
+import math
 import os
 import subprocess
 import sys
@@ -158,7 +159,6 @@ class Page:
         left, top, width, height = rect or self.rect("#gamen")
         cx = int(round(left + (x + 0.5) * width / W))
         cy = int(round(top + (y + 0.5) * height / H))
-        import math
         return (cx, cy), (math.floor((cx - left) * W / width), math.floor((cy - top) * H / height))
 
     def pointer(self, pointer_type):

@@ -7,7 +7,8 @@
 //   press X Y | move X Y | release X Y   canvas pixels, left button
 //   click NAME [INDEX]                   the learner's click on a control
 //   answer TEXT                          the next name the prompt gets
-//   show                                 captions, vertices, state, controls, lines
+//   show                                 captions, vertices, state, controls, lines,
+//                                        texts, the prompts asked
 //   bitmap FILE                          the canvas bitmap as raw RGB bytes
 //   layout                               the layout table, in its order
 
@@ -66,7 +67,7 @@ std::string number(double v) {
     return o.str();
 }
 
-void show(window::Form1& f) {
+void show(window::Form1& f, const test_support::ScriptedPlatform& platform) {
     const WindowState& s = f.state();
     const window::Controls& c = f.controls();
     std::ostringstream o;
@@ -104,7 +105,11 @@ void show(window::Form1& f) {
           << ":{\"left\":" << number(t.left) << ",\"top\":" << number(t.top)
           << ",\"caption\":" << quoted(t.caption) << ",\"visible\":" << t.visible << "}";
     }
-    o << "},\"name\":" << quoted(f.overlays().text(ids.Label7).caption) << "}";
+    o << "},\"name\":" << quoted(f.overlays().text(ids.Label7).caption) << ",\"asked\":[";
+    for (std::size_t i = 0; i < platform.prompts.size(); ++i)
+        o << (i ? "," : "") << "{\"prompt\":" << quoted(platform.prompts[i])
+          << ",\"title\":" << quoted(platform.titles[i]) << "}";
+    o << "]}";
     std::cout << o.str() << std::endl;
 }
 
@@ -171,7 +176,7 @@ int main() {
             std::getline(in >> std::ws, name);
             platform.names.push_back(name);
         } else if (op == "show") {
-            show(form);
+            show(form, platform);
         } else if (op == "bitmap") {
             std::string file;
             in >> file;
