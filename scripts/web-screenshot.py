@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Screenshots of the page in headless Chromium, taken once it has painted.
 
-usage: web-screenshot.py PAGE OUT.png [WIDTH HEIGHT] [--font ipa|noto]"""
+usage: web-screenshot.py PAGE OUT.png [WIDTH HEIGHT] [--font=ipa|noto] [--click=ID]...
+
+--click clicks the control with that id first (--click=Check2 shows the
+angle panel, as docs/window.png does)."""
 
 import os
 import sys
@@ -11,6 +14,7 @@ from cdp import Chromium  # noqa: E402
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 font = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--font=")), None)
+clicks = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--click=")]
 page, out = args[0], args[1]
 width, height = (int(args[2]), int(args[3])) if len(args) >= 4 else (917, 687)
 url = "file://" + os.path.abspath(page) + ("?font=" + font if font else "")
@@ -20,5 +24,8 @@ with Chromium(width, height) as c:
     errors = c.eval("kusabi.errors")
     if errors:
         sys.exit("web-screenshot: script errors: %s" % errors)
+    for id in clicks:
+        c.eval("""document.getElementById(%r).click(); document.activeElement.blur();
+                  new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))""" % id)
     c.screenshot(out)
 print("web-screenshot:", out)

@@ -12,8 +12,12 @@
 //   the name label (#Label7) as plain-text divs; dialog#nameDialog,
 //   dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
-//   lastInputTime, lastPresentTime }; html[data-ready="1"] once painted.
+//   lastInputTime, lastPresentTime }; state() also says whether a print is
+//   under way (printing); html[data-ready="1"] once painted. Records reach
+//   the page in the animation frame after the input that changed them.
 //   ?font=ipa or ?font=noto puts that family first.
+//   window.print is looked up at each print, so a test may replace it
+//   (headless Chromium never finishes a page's own print dialog).
 'use strict';
 
 (function () {
@@ -64,6 +68,7 @@
         el.style.height = r.h + 'px';
       }
       el.style.font = fontOf(r);
+      if (r.kind === 'label') el.style.lineHeight = '1';  // the shorthand reset it
       if (r.kind !== 'button') {
         if (r.textRgb >= 0) el.style.color = hex(r.textRgb);
         el.style.background = hex(r.backRgb >= 0 ? r.backRgb : w.panelRgb);
@@ -100,7 +105,7 @@
       const el = document.createElement('div');
       el.className = 'text';
       el.id = t.index < 0 ? t.name : t.name + '_' + t.index;
-      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px ' + face(t.family);
+      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px/1 ' + face(t.family);
       el.style.color = hex(t.textRgb);
       el.style.background = hex(t.backRgb);
       textEls[t.id] = el;
@@ -437,9 +442,10 @@
     },
     // The page as it stands now, name label and all, goes to the browser's
     // print dialog; a page learns nothing more of the printer.
+    // (Shown once the core's call has returned, never from inside it.)
     print() {
-      present();
       setTimeout(() => {
+        present();
         window.print();
         if (alive) forward(() => call('printed'));
       }, 0);
