@@ -45,12 +45,13 @@ test-core:
 	@cmake --build $(CORE_BUILD) -j$(JOBS)
 	cd $(CORE_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the browser tests once, in $(BUILD), since the page is the same.
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUSABI_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) -LE system
+	  ctest --output-on-failure -j$(JOBS) -LE 'system|web'
 
 # The event-sequence fuzzers (clang++, libFuzzer, ASan, UBSan) in a build of
 # their own, side by side: the core window's and the desktop window's. Half
