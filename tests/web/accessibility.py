@@ -44,9 +44,18 @@ def tab_walk(p, expected, backwards=False):
         seen.append(p.b.eval(FOCUSED % ids))
     want = list(reversed(expected)) if backwards else expected
     if seen != want:
-        raise Failure("%s visits\n      %s\n    the layout table's order is\n      %s"
+        # Radio buttons of one name are one Tab stop in a browser: say so
+        # when the missing controls are such.
+        groups = p.b.eval("(() => { const n = {}; for (const id of %s) {"
+                          " const i = document.querySelector('#' + id + ' input[type=radio]');"
+                          " if (i) n[id] = i.name; } return n; })()" % json.dumps(want))
+        missed = [c for c in want if c not in seen]
+        names = sorted({groups[c] for c in missed if groups.get(c)})
+        hint = ("\n    missed %s: radio buttons sharing name=%s, which a browser makes one Tab "
+                "stop" % (" ".join(missed), "/".join(names))) if names else ""
+        raise Failure("%s visits\n      %s\n    the layout table's order is\n      %s%s"
                       % ("Shift+Tab" if backwards else "Tab", " ".join(map(str, seen)),
-                         " ".join(want)))
+                         " ".join(want), hint))
 
 
 def names(p, want):
@@ -78,6 +87,26 @@ def names(p, want):
         if got != (role, n["caption"]):
             problems.append("%s: %s, want (%r, %r)" % (cid, got, role, n["caption"]))
     return problems
+
+
+# The canvas is named as on the desktop (tests/desktop/app/accessibility_test.cpp).
+CANVAS_NAME = "作図面"
+
+
+def canvas_named(p):
+    b = p.b
+    if b.name == "firefox":
+        found = b.locate("image", CANVAS_NAME)  # Firefox's name of ARIA's img
+        return [] if "gamenFrame" in found else ["no image named %r in the tree (found %s)"
+                                                 % (CANVAS_NAME, found)]
+    if b.name == "webkit":
+        from selenium.webdriver.common.by import By
+        e = b.d.find_element(By.ID, "gamenFrame")
+        got = (e.aria_role, e.accessible_name)
+        want = ("image", CANVAS_NAME)  # WebKit's name of ARIA's img
+    else:
+        got, want = b.accessible("gamenFrame"), ("image", CANVAS_NAME)
+    return [] if got == want else ["the canvas: %s, want %s" % (got, want)]
 
 
 def webkit_accessible(b, cid, kind):
@@ -127,7 +156,7 @@ def main():
                 order = [s["id"] for s in p.layout if s["kind"] != "label"
                          and want["controls"][s["id"]]["visible"]
                          and want["controls"][s["id"]]["enabled"]]
-                problems = names(p, want) + label_texts(p, want)
+                problems = names(p, want) + label_texts(p, want) + canvas_named(p)
                 if problems:
                     raise Failure("names and roles:\n    " + "\n    ".join(problems))
                 tab_walk(p, order)
