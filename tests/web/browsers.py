@@ -224,7 +224,8 @@ class Chromium(Browser):
         target = self.command("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.session = self.command("Target.attachToTarget",
                                     {"targetId": target, "flatten": True})["sessionId"]
-        for domain in ("Page", "Runtime", "Accessibility", "DOM"):
+        # Inspector tells of a crashed page.
+        for domain in ("Page", "Runtime", "Accessibility", "DOM", "Inspector"):
             self.command(domain + ".enable")
         self.command("Emulation.setDeviceMetricsOverride",
                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})

@@ -358,7 +358,13 @@ def markup_name(p):
     bands = sum(1 for k in range(50) if any(
         is_dark(screen_pixel(p, shot, 8 + 8 * k + dx, y)) for dx in range(8) for y in range(8, 28)))
     check(bands >= 40, "the name label shows ink in only %d of 50 bands" % bands)
-    # Cancel and an empty answer change nothing.
+    # An empty answer, cancel and Esc change nothing.
+    open_name_dialog(p)
+    p.click("nameOk", native=False)
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "OK to close")
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after an empty answer")
     open_name_dialog(p)
     p.click("nameCancel", native=False)
     p.b.wait_until("!document.getElementById('nameDialog').open", 5, "cancel to close")
