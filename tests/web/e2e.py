@@ -60,11 +60,11 @@ def uniform_points(bitmap, count):
     return points[:count]
 
 
-def screen_pixel(p, shot, x, y):
+def on_screen(p, shot):
+    """The screenshot's colour over canvas pixel (x, y)."""
     left, top, width, height = p.rect("#gamen")
-    sx = int(left + (x + 0.5) * width / W)
-    sy = int(top + (y + 0.5) * height / H)
-    return shot.rgb(sx, sy)
+    return lambda x, y: shot.rgb(int(left + (x + 0.5) * width / W),
+                                 int(top + (y + 0.5) * height / H))
 
 
 def caption_values(p):
@@ -83,16 +83,17 @@ def start_up(p):
     # What the screen shows: the sectors from the bitmap under the overlay,
     # and the overlay's black sides above it.
     shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
     bitmap = p.native.bitmap()
     points = uniform_points(bitmap, 4)
     check(len(points) >= 2, "the core's figure has fewer than two sector colours")
     for (x, y), rgb in points:
-        got = screen_pixel(p, shot, x, y)
+        got = seen_at(x, y)
         check(near(got, rgb, 3), "the screen at canvas (%d, %d) shows %06x, the sector is %06x"
               % (x, y, got, rgb))
     for t in (0.3, 0.5, 0.7):  # along side BC, (100, 500) to (650, 500)
         x, y = int(100 + t * 550), 500
-        got = screen_pixel(p, shot, x, y)
+        got = seen_at(x, y)
         check(is_dark(got), "side BC is not drawn at canvas (%d, %d): %06x" % (x, y, got))
     window = p.rect("#window")
     wx, wy = int(window[0] + 3), int(window[1] + 3)
@@ -176,7 +177,8 @@ def straight_line(p):
           "the overlay at the line's middle is %s, not opaque red" % on[0])
     check(on[2][3] == 0, "the overlay far from the line is not clear: %s" % on[2])
     shot = p.b.screenshot()
-    got = screen_pixel(p, shot, 250, 80)
+    seen_at = on_screen(p, shot)
+    got = seen_at(250, 80)
     check(near(got, 0xFF0000, 40), "the screen shows %06x on the line" % got)
     p.click("Check1_0")  # untick: the line goes
     want = p.agree("after unticking slot 1")
@@ -212,7 +214,8 @@ def grid(p):
     check((cols, rws) == (31, 4), "grid on: %d of 31 columns and %d of 4 rows grey" % (cols, rws))
     check(stray == 0, "grid on: %d points between the lines are not clear" % stray)
     shot = p.b.screenshot()
-    got = screen_pixel(p, shot, 100, 12)
+    seen_at = on_screen(p, shot)
+    got = seen_at(100, 12)
     check(got != WHITE and near(got, 0xC0C0C0, 0x30), "the screen shows %06x on the grid" % got)
     p.click("Command4")
     p.agree("grid off")
@@ -355,8 +358,9 @@ def markup_name(p):
     # On screen as text: ink across a label as wide as seventy characters,
     # not one bold "太".
     shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
     bands = sum(1 for k in range(50) if any(
-        is_dark(screen_pixel(p, shot, 8 + 8 * k + dx, y)) for dx in range(8) for y in range(8, 28)))
+        is_dark(seen_at(8 + 8 * k + dx, y)) for dx in range(8) for y in range(8, 28)))
     check(bands >= 40, "the name label shows ink in only %d of 50 bands" % bands)
     # An empty answer, cancel and Esc change nothing.
     open_name_dialog(p)
@@ -388,9 +392,10 @@ def far_and_bursts(p):
     p.drag([(550, 350)] + far + [(400, 300)])
     p.agree("after a drag to the viewport's corners")
     if p.b.name == "chromium":
-        # Far outside the viewport, as only the DevTools protocol can send.
+        # Far outside the viewport, as only the DevTools protocol can send:
+        # D (now at (400, 300)) goes a hundred thousand pixels away and back.
         src = p.rect("#gamen")
-        (vx, vy), (px, py) = p.canvas_point(550 - 150, 300 - 0, src)
+        (vx, vy), (px, py) = p.canvas_point(400, 300, src)
         cmd = p.b.command
         cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": vx, "y": vy, "buttons": 0})
         cmd("Input.dispatchMouseEvent", {"type": "mousePressed", "x": vx, "y": vy,
@@ -400,18 +405,21 @@ def far_and_bursts(p):
         for fx, fy in ((-100000, -100000), (100000, 100000), (vx, vy)):
             cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": fx, "y": fy,
                                              "button": "left", "buttons": 1})
-            time.sleep(0.03)
             p.native.add("move %d %d" % (math.floor((fx - src[0]) * W / src[2]),
                                          math.floor((fy - src[1]) * H / src[3])))
+            p.settle()
+            if fx == 100000:
+                want = p.agree("with the pointer a hundred thousand pixels away")
+                check(want["D"][0] > 10000, "the core's D did not go far: %s" % want["D"])
         cmd("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": vx, "y": vy,
                                          "button": "left", "buttons": 0, "clickCount": 1})
         p.native.add("release %d %d" % (px, py))
         p.settle()
-        p.agree("after moves a hundred thousand pixels away")
+        p.agree("after moves a hundred thousand pixels away and back")
     else:
         print("  (%s: pointer moves beyond the viewport are refused by WebDriver; skipped)"
               % p.b.name)
-    # Bursts: forty clicks on 方眼, eight on メモ, without a pause.
+    # Bursts without a pause: forty clicks on 方眼, seven on メモ, five on 直線.
     p.click("Command4", times=40)
     p.click("Command3", times=7)
     p.click("Command5", times=5)
