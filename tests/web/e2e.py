@@ -9,6 +9,7 @@ kusabi.errors or a crash fails the scenario.
 """
 
 import argparse
+import json
 import math
 import os
 import subprocess
@@ -71,6 +72,33 @@ def caption_values(p):
     return [p.b.eval("document.getElementById('Label5_%d').textContent" % i) for i in range(4)]
 
 
+def controls_in_place(p, want):
+    """Every control as the native element of its kind, each shown one at
+    its layout box inside #window (a value label sizes itself to its text)."""
+    boxes = p.b.eval("(() => { const out = {}; for (const id of %s) {"
+                     " const e = document.getElementById(id); if (!e) continue;"
+                     " out[id] = [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight,"
+                     " e.offsetParent && e.offsetParent.id]; } return out; })()"
+                     % json.dumps(p.ids))
+    got = p.controls()
+    kinds = {"button": ("button", None, None), "option": ("label", "radio", "options"),
+             "check": ("label", "checkbox", None), "label": ("div", None, None)}
+    wrong = []
+    for spec in p.layout:
+        cid, g = spec["id"], got[spec["id"]]
+        tag, kind, name = kinds[spec["kind"]]
+        if g is None:
+            wrong.append("%s: missing" % cid)
+            continue
+        if (g["tag"], g["type"]) != (tag, kind) or (name and g["inputName"] != name):
+            wrong.append("%s: <%s> %s name=%s, want <%s> %s name=%s" % (
+                cid, g["tag"], g["type"], g["inputName"], tag, kind, name))
+        box = [spec["x"], spec["y"], spec["w"], spec["h"], "window"]
+        if spec["kind"] != "label" and want["controls"][cid]["visible"] and boxes[cid] != box:
+            wrong.append("%s at %s, the layout %s" % (cid, boxes[cid], box[:4]))
+    check(not wrong, "controls:\n    " + "\n    ".join(wrong))
+
+
 # ---- the scenarios; each gets a page in its start-up state
 
 def start_up(p):
@@ -99,6 +127,11 @@ def start_up(p):
     wx, wy = int(window[0] + 3), int(window[1] + 3)
     check(near(shot.rgb(wx, wy), GREEN, 2),
           "the window's panel shows %06x, not #C0FFC0" % shot.rgb(wx, wy))
+    # The test hook reads the core's bitmap.
+    for (x, y), rgb in points:
+        got = p.b.eval("kusabi.pixel(%d, %d)" % (x, y))
+        check(got == rgb, "kusabi.pixel(%d, %d) is %s, the core %06x" % (x, y, got, rgb))
+    controls_in_place(p, want)
 
 
 def drag_vertices(p, pointer_type):
@@ -225,6 +258,7 @@ def grid(p):
 def panel_and_examples(p):
     p.click("Check2")
     want = p.agree("panel shown")
+    controls_in_place(p, want)
     for i in range(4):
         check(p.b.eval("document.getElementById('Label5_%d').getClientRects().length" % i) > 0,
               "Label5_%d is not laid out while the panel is shown" % i)
