@@ -283,8 +283,9 @@ class Chromium(Browser):
         return r["result"].get("value")
 
     def actions(self, sources, release=True):
-        # Tick by tick, as WebDriver plays them.
-        state = {}
+        # Tick by tick, as WebDriver plays them; each pointer keeps its place
+        # and its held button from one call to the next, as WebDriver's do.
+        state = self._pointers = getattr(self, "_pointers", {})
         length = max(len(s["actions"]) for s in sources)
         for tick in range(length):
             pause = 0
@@ -303,6 +304,16 @@ class Chromium(Browser):
                     self._mouse(st, a)
             if pause:
                 time.sleep(pause / 1000)
+        if release:
+            # As WebDriver's Release Actions: whatever is held goes up.
+            for s in sources:
+                st = state.get(s["id"])
+                if s["type"] == "pointer" and st and st["down"]:
+                    up = {"type": "pointerUp", "button": 0}
+                    if s.get("parameters", {}).get("pointerType") == "touch":
+                        self._touch(st, up)
+                    else:
+                        self._mouse(st, up)
 
     def _mouse(self, st, a):
         if a["type"] == "pointerMove":

@@ -165,39 +165,35 @@ class Page:
         return {"type": "pointer", "id": "p-" + pointer_type,
                 "parameters": {"pointerType": pointer_type}, "actions": []}
 
-    def drag(self, points, pointer_type="mouse", pause=20, hover=True, rect=None, hold=None):
+    def drag(self, points, pointer_type="mouse", rect=None, hold=None):
         """Press at the first canvas point, move through the others and
-        release at the last; points may lie off the canvas. With hold, the
-        release waits until hold() (called while pressed) has run."""
+        release at the last; points may lie off the canvas. Each move waits
+        until the page has shown the one before (the browser would merge
+        moves within one frame, and the native core is to get the same
+        ones). With hold, hold() runs before the release."""
         rect = rect or self.rect("#gamen")
         mapped = [self.canvas_point(x, y, rect) for x, y in points]
-        mouse_like = pointer_type == "mouse" or self.b.touch_is_mouse
-        src = self.pointer(pointer_type)
-        a = src["actions"]
-        (vx, vy), (px, py) = mapped[0]
-        a.append({"type": "pointerMove", "x": vx, "y": vy, "duration": 0})
-        if mouse_like and hover:
-            self.native.add("move %d %d" % (px, py))
-        a.append({"type": "pointerDown", "button": 0})
-        self.native.add("press %d %d" % (px, py))
-        for (vx, vy), (px, py) in mapped[1:]:
-            a.append({"type": "pause", "duration": pause})
-            a.append({"type": "pointerMove", "x": vx, "y": vy, "duration": 0})
-            self.native.add("move %d %d" % (px, py))
-        a.append({"type": "pause", "duration": pause})
-        if hold:
-            self.b.actions([src], release=False)
-            hold()
+
+        def play(*actions, release=False):
             src = self.pointer(pointer_type)
-            src["actions"] = [{"type": "pointerMove", "x": mapped[-1][0][0],
-                               "y": mapped[-1][0][1], "duration": 0}]
-            a = src["actions"]
-            if mouse_like:
-                self.native.add("move %d %d" % mapped[-1][1])
-        a.append({"type": "pointerUp", "button": 0})
+            src["actions"] = list(actions)
+            self.b.actions([src], release=release)
+            self.settle()
+
+        # A press somewhere new comes to the core after a move there, from a
+        # finger too, as the desktop's toolkit reports it.
+        (vx, vy), (px, py) = mapped[0]
+        self.native.add("move %d %d" % (px, py))
+        self.native.add("press %d %d" % (px, py))
+        play({"type": "pointerMove", "x": vx, "y": vy, "duration": 0},
+             {"type": "pointerDown", "button": 0})
+        for (vx, vy), (px, py) in mapped[1:]:
+            self.native.add("move %d %d" % (px, py))
+            play({"type": "pointerMove", "x": vx, "y": vy, "duration": 0})
+        if hold:
+            hold()
         self.native.add("release %d %d" % mapped[-1][1])
-        self.b.actions([src])
-        self.settle()
+        play({"type": "pointerUp", "button": 0}, release=True)
         return [m[1] for m in mapped]
 
     def click(self, control, times=1, native=True):
