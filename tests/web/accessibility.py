@@ -141,6 +141,7 @@ def main():
     args = ap.parse_args()
     url = page_url(args.page)
     failures, started = 0, time.monotonic()
+    browsers.watchdog(160)  # ctest's own limit is 170 s
     with browsers.ENGINES[args.engine](timeout=150) as b:
         for mode, clicks in MODES:
             p = Page(b, url, args.expect)
@@ -167,6 +168,8 @@ def main():
             except (Failure, browsers.BrowserError) as e:
                 print("FAIL %s: %s: %s" % (args.engine, mode, e))
                 failures += 1
+                if isinstance(e, browsers.BrowserError) and "ran out of time" in str(e):
+                    break
     print("%s: %d failed, %.1f s" % (args.engine, failures, time.monotonic() - started))
     return 1 if failures else 0
 

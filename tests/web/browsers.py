@@ -35,6 +35,16 @@ class Unsupported(Exception):
     """A step the engine's driver cannot do; the caller skips it and says so."""
 
 
+def watchdog(seconds):
+    """Raises BrowserError in the main thread after `seconds`, however a
+    driver call is blocked, so the caller's cleanup still ends the browsers
+    before the test runner's own timeout would leave them behind."""
+    def expire(signum, frame):
+        raise BrowserError("the whole run ran out of time (%d s)" % seconds)
+    signal.signal(signal.SIGALRM, expire)
+    signal.alarm(seconds)
+
+
 def kill_group(proc):
     if proc is None or proc.poll() is not None:
         return

@@ -549,6 +549,7 @@ def main():
     args = ap.parse_args()
     url = page_url(args.page)
     engine = browsers.ENGINES[args.engine]
+    browsers.watchdog(160)  # ctest's own limit is 170 s
     failures, started = [], time.monotonic()
     browser = None
     current = None
