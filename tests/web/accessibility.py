@@ -62,8 +62,8 @@ def names(p, want):
     """Each interactive control's role and name; hidden ones are absent."""
     problems = []
     b = p.b
-    for spec in p.layout:
-        cid, kind = spec["id"], spec["kind"]
+    for row in p.layout:
+        cid, kind = row["id"], row["kind"]
         if kind == "label":
             continue
         n = want["controls"][cid]
@@ -125,11 +125,11 @@ def label_texts(p, want):
     texts = [n.get("name", {}).get("value", "") for n in p.b.ax_tree()
              if n["role"]["value"] == "StaticText" and not n.get("ignored")]
     problems = []
-    for spec in p.layout:
-        n = want["controls"][spec["id"]]
-        if spec["kind"] == "label" and n["visible"] and n["caption"] not in texts \
+    for row in p.layout:
+        n = want["controls"][row["id"]]
+        if row["kind"] == "label" and n["visible"] and n["caption"] not in texts \
                 and n["caption"].strip() not in texts:
-            problems.append("%s: its text %r is not in the tree" % (spec["id"], n["caption"]))
+            problems.append("%s: its text %r is not in the tree" % (row["id"], n["caption"]))
     return problems
 
 

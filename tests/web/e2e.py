@@ -84,17 +84,17 @@ def controls_in_place(p, want):
     kinds = {"button": ("button", None, None), "option": ("label", "radio", "options"),
              "check": ("label", "checkbox", None), "label": ("div", None, None)}
     wrong = []
-    for spec in p.layout:
-        cid, g = spec["id"], got[spec["id"]]
-        tag, kind, name = kinds[spec["kind"]]
+    for row in p.layout:
+        cid, g = row["id"], got[row["id"]]
+        tag, kind, name = kinds[row["kind"]]
         if g is None:
             wrong.append("%s: missing" % cid)
             continue
         if (g["tag"], g["type"]) != (tag, kind) or (name and g["inputName"] != name):
             wrong.append("%s: <%s> %s name=%s, want <%s> %s name=%s" % (
                 cid, g["tag"], g["type"], g["inputName"], tag, kind, name))
-        box = [spec["x"], spec["y"], spec["w"], spec["h"], "window"]
-        if spec["kind"] != "label" and want["controls"][cid]["visible"] and boxes[cid] != box:
+        box = [row["x"], row["y"], row["w"], row["h"], "window"]
+        if row["kind"] != "label" and want["controls"][cid]["visible"] and boxes[cid] != box:
             wrong.append("%s at %s, the layout %s" % (cid, boxes[cid], box[:4]))
     check(not wrong, "controls:\n    " + "\n    ".join(wrong))
 

@@ -268,8 +268,8 @@ class Page:
         want = self.native.show()
         got = self.controls()
         problems = []
-        for spec in self.layout:
-            cid = spec["id"]
+        for row in self.layout:
+            cid = row["id"]
             n, g = want["controls"][cid], got.get(cid)
             if g is None:
                 problems.append("%s: no element" % cid)
@@ -279,12 +279,12 @@ class Page:
             if g["hidden"] == bool(n["visible"]):
                 problems.append("%s: hidden=%s, the core visible=%s" % (cid, g["hidden"],
                                                                          n["visible"]))
-            if spec["kind"] != "label" and g["disabled"] == bool(n["enabled"]):
+            if row["kind"] != "label" and g["disabled"] == bool(n["enabled"]):
                 problems.append("%s: disabled=%s, the core enabled=%s" % (cid, g["disabled"],
                                                                            n["enabled"]))
-            if spec["kind"] in ("option", "check") and g["checked"] != bool(n["checked"]):
+            if row["kind"] in ("option", "check") and g["checked"] != bool(n["checked"]):
                 problems.append("%s: checked=%s, the core %s" % (cid, g["checked"], n["checked"]))
-            if g["bold"] != bool(n["bold"]) and spec["kind"] != "label":
+            if g["bold"] != bool(n["bold"]) and row["kind"] != "label":
                 problems.append("%s: bold=%s, the core %s" % (cid, g["bold"], n["bold"]))
         problems += self.texts_agree(want)
         s = self.state()

@@ -40,9 +40,9 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-std::string controlId(const window::ControlSpec& spec) {
-    std::string id = spec.name;
-    if (spec.index >= 0) id += "_" + std::to_string(spec.index);
+std::string controlId(const window::ControlSpec& row) {
+    std::string id = row.name;
+    if (row.index >= 0) id += "_" + std::to_string(row.index);
     return id;
 }
 
@@ -117,10 +117,10 @@ void layout() {
     std::ostringstream o;
     o << "[";
     bool first = true;
-    for (const window::ControlSpec& spec : window::form1Layout()) {
-        o << (first ? "" : ",") << "{\"id\":" << quoted(controlId(spec)) << ",\"kind\":\""
-          << kindName(spec.kind) << "\",\"caption\":" << quoted(spec.caption) << ",\"x\":" << spec.x
-          << ",\"y\":" << spec.y << ",\"w\":" << spec.w << ",\"h\":" << spec.h << "}";
+    for (const window::ControlSpec& row : window::form1Layout()) {
+        o << (first ? "" : ",") << "{\"id\":" << quoted(controlId(row)) << ",\"kind\":\""
+          << kindName(row.kind) << "\",\"caption\":" << quoted(row.caption) << ",\"x\":" << row.x
+          << ",\"y\":" << row.y << ",\"w\":" << row.w << ",\"h\":" << row.h << "}";
         first = false;
     }
     std::cout << o.str() << "]" << std::endl;
