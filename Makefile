@@ -7,7 +7,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web-core clean format
+.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web bench-web-core test-web clean format
 
 all: build
 
@@ -45,12 +45,13 @@ test-core:
 	@cmake --build $(CORE_BUILD) -j$(JOBS)
 	cd $(CORE_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the browser tests once, in $(BUILD), since the page is the same.
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUSABI_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) -LE system
+	  ctest --output-on-failure -j$(JOBS) -LE 'system|web'
 
 # The event-sequence fuzzers (clang++, libFuzzer, ASan, UBSan) in a build of
 # their own, side by side: the core window's and the desktop window's. Half
@@ -91,6 +92,17 @@ bench: deps
 # make test: the ratio moves with the machine's load.
 bench-web-core: build
 	tests/bench/wasm-drag-core.sh . $(BUILD)
+
+# The page's figures in headless Chromium beside their floors from the same
+# run (tests/web/bench_web.py), and the drag core natively and as
+# WebAssembly; fails when any figure misses. Not part of make test.
+bench-web: build web
+	@status=0; /usr/bin/python3 tests/web/bench_web.py --page build-web/kusabi.html || status=1; \
+	  tests/bench/wasm-drag-core.sh . $(BUILD) || status=1; exit $$status
+
+# The browser tests alone: the page in Chromium, Firefox and WebKitGTK.
+test-web: build web
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L web
 
 # Lays the C++ files out as .clang-format says; make test checks it.
 format:

@@ -1,0 +1,594 @@
+#!/usr/bin/python3
+"""The page end to end in one browser engine, with real input events: one
+table of scenarios, each on a freshly opened page, each compared with the
+native core after the same input (tests/web/web_expect). A step the
+engine's driver cannot do is skipped with a line saying so; any entry in
+kusabi.errors or a crash fails the scenario.
+
+    e2e.py --engine chromium|firefox|webkit --page build-web/kusabi.html --expect web_expect
+"""
+
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browsers  # noqa: E402
+from page import Failure, Page, W, H, page_url  # noqa: E402
+
+GREEN = 0xC0FFC0
+WHITE = 0xFFFFFF
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def channels(rgb):
+    return (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF
+
+
+def near(rgb, want, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(channels(rgb), channels(want)))
+
+
+def is_dark(rgb):
+    return all(c < 0x60 for c in channels(rgb))
+
+
+def uniform_points(bitmap, count):
+    """Canvas pixels inside sectors: coloured, with a uniform 5 x 5
+    neighbourhood, so scaling cannot blur them; one per colour."""
+    seen, points = {}, []
+    for y in range(10, H - 10):
+        for x in range(10, W - 10):
+            i = 3 * (y * W + x)
+            c = bitmap[i:i + 3]
+            if c == b"\xff\xff\xff":
+                continue
+            if all(bitmap[3 * ((y + dy) * W + x + dx):3 * ((y + dy) * W + x + dx) + 3] == c
+                   for dy in range(-2, 3) for dx in range(-2, 3)):
+                seen.setdefault(c, []).append((x, y))
+    for c, ps in seen.items():
+        points.append((ps[len(ps) // 2], int.from_bytes(c, "big")))
+    return points[:count]
+
+
+def on_screen(p, shot):
+    """The screenshot's colour over canvas pixel (x, y)."""
+    left, top, width, height = p.rect("#gamen")
+    return lambda x, y: shot.rgb(int(left + (x + 0.5) * width / W),
+                                 int(top + (y + 0.5) * height / H))
+
+
+def caption_values(p):
+    return [p.b.eval("document.getElementById('Label5_%d').textContent" % i) for i in range(4)]
+
+
+def controls_in_place(p, want):
+    """Every control as the native element of its kind, each shown one at
+    its layout box inside #window (a value label sizes itself to its text)."""
+    boxes = p.b.eval("(() => { const out = {}; for (const id of %s) {"
+                     " const e = document.getElementById(id); if (!e) continue;"
+                     " out[id] = [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight,"
+                     " e.offsetParent && e.offsetParent.id]; } return out; })()"
+                     % json.dumps(p.ids))
+    got = p.controls()
+    kinds = {"button": ("button", None, None), "option": ("label", "radio", "options"),
+             "check": ("label", "checkbox", None), "label": ("div", None, None)}
+    wrong = []
+    for row in p.layout:
+        cid, g = row["id"], got[row["id"]]
+        tag, kind, name = kinds[row["kind"]]
+        if g is None:
+            wrong.append("%s: missing" % cid)
+            continue
+        if (g["tag"], g["type"]) != (tag, kind) or (name and g["inputName"] != name):
+            wrong.append("%s: <%s> %s name=%s, want <%s> %s name=%s" % (
+                cid, g["tag"], g["type"], g["inputName"], tag, kind, name))
+        box = [row["x"], row["y"], row["w"], row["h"], "window"]
+        if row["kind"] != "label" and want["controls"][cid]["visible"] and boxes[cid] != box:
+            wrong.append("%s at %s, the layout %s" % (cid, boxes[cid], box[:4]))
+    check(not wrong, "controls:\n    " + "\n    ".join(wrong))
+
+
+# ---- the scenarios; each gets a page in its start-up state
+
+def start_up(p):
+    want = p.agree("start-up")
+    # The desktop's start-up values (tests/desktop/app/accessibility_test.cpp).
+    check(want["captions"] == [" 41", " 35", " 56", " 132"], "the core's start-up captions moved")
+    s = p.state()
+    check((s["A"], s["D"]) == ({"x": 600, "y": 150}, {"x": 550, "y": 350}),
+          "start-up vertices: %s" % s)
+    # What the screen shows: the sectors from the bitmap under the overlay,
+    # and the overlay's black sides above it.
+    shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
+    bitmap = p.native.bitmap()
+    points = uniform_points(bitmap, 4)
+    check(len(points) >= 2, "the core's figure has fewer than two sector colours")
+    for (x, y), rgb in points:
+        got = seen_at(x, y)
+        check(near(got, rgb, 3), "the screen at canvas (%d, %d) shows %06x, the sector is %06x"
+              % (x, y, got, rgb))
+    for t in (0.3, 0.5, 0.7):  # along side BC, (100, 500) to (650, 500)
+        x, y = int(100 + t * 550), 500
+        got = seen_at(x, y)
+        check(is_dark(got), "side BC is not drawn at canvas (%d, %d): %06x" % (x, y, got))
+    window = p.rect("#window")
+    wx, wy = int(window[0] + 3), int(window[1] + 3)
+    check(near(shot.rgb(wx, wy), GREEN, 2),
+          "the window's panel shows %06x, not #C0FFC0" % shot.rgb(wx, wy))
+    # The test hook reads the core's bitmap.
+    for (x, y), rgb in points:
+        got = p.b.eval("kusabi.pixel(%d, %d)" % (x, y))
+        check(got == rgb, "kusabi.pixel(%d, %d) is %s, the core %06x" % (x, y, got, rgb))
+    controls_in_place(p, want)
+
+
+def drag_vertices(p, pointer_type):
+    # A by its own corner, D from a point 30 px off it (the grab reaches 50).
+    p.drag([(600, 150), (620, 170), (660, 210), (700, 190)], pointer_type)
+    want = p.agree("after dragging A")
+    check(want["A"] != [600, 150], "the drag of A did not move A in the core")
+    check(caption_values(p) == want["captions"], "captions")
+    p.drag([(580, 330), (560, 300), (500, 260)], pointer_type)
+    want = p.agree("after dragging D")
+    check(want["D"] != [550, 350], "the drag of D did not move D in the core")
+    # A press 60 px from both vertices grabs nothing.
+    p.drag([(700, 250), (720, 300)], pointer_type)
+    p.agree("after a press out of reach")
+
+
+def drag_mouse(p):
+    drag_vertices(p, "mouse")
+
+
+def drag_touch(p):
+    if p.b.touch_is_mouse:
+        print("  (%s: touch actions arrive as mouse pointers)" % p.b.name)
+    drag_vertices(p, "touch")
+
+
+def drag_outside(p):
+    # Over the panel right of the canvas and below it, then back: the page
+    # keeps the pointer while the button is held.
+    seen = {}
+
+    def during():
+        seen.update(p.state())
+
+    p.drag([(600, 150), (700, 200), (850, 300), (870, 630), (640, 400)], hold=during)
+    check(seen.get("dragTarget") == 1, "while held outside, dragTarget is %s"
+          % seen.get("dragTarget"))
+    p.agree("after a drag through the panel and back")
+    p.drag([(640, 400), (860, 120)])  # released outside the canvas
+    want = p.agree("after a drag released outside")
+    check(want["A"][0] > W, "the core's A did not follow off the canvas")
+    check(p.state()["dragTarget"] == 0, "released outside, the drag goes on")
+
+
+def memo_and_eraser(p):
+    p.click("Command3")
+    p.agree("memo pen on")
+    stroke = [(100 + 20 * i, 100 + (i % 3)) for i in range(11)]
+    p.drag(stroke)
+    p.agree("after a red stroke")
+    check(p.gamen_rgb()[3 * (101 * W + 200):3 * (101 * W + 200) + 3] == b"\xff\x00\x00",
+          "the stroke is not red at (200, 101)")
+    for eraser in ("Option1_3", "Option1_7"):
+        p.click(eraser)
+        before = p.gamen_rgb()
+        p.drag([(150 + 10 * i, 101) for i in range(6)] if eraser == "Option1_3"
+               else [(260, 101), (280, 101)])
+        p.agree("after the eraser %s" % eraser)
+        after = p.gamen_rgb()
+        erased = sum(1 for i in range(0, len(after), 3)
+                     if before[i:i + 3] == b"\xff\x00\x00" and after[i:i + 3] == b"\xff\xff\xff")
+        check(erased > 20, "%s turned only %d red pixels white" % (eraser, erased))
+    g = p.gamen_rgb()
+    check(g[3 * (101 * W + 120):3 * (101 * W + 120) + 3] == b"\xff\x00\x00",
+          "the stroke outside the erased part is gone")
+
+
+def straight_line(p):
+    p.click("Command5")
+    p.click("Option2_0")  # red
+    p.drag([(100, 80), (200, 80), (300, 80), (400, 80)])
+    want = p.agree("after stretching a line")
+    check(want["controls"]["Check1_0"]["checked"], "the core did not tick slot 1")
+    on = p.overlay_at([[250, 80], [250, 79], [250, 110]])
+    check(on[0][0] > 200 and on[0][1] < 80 and on[0][2] < 80 and on[0][3] > 200,
+          "the overlay at the line's middle is %s, not opaque red" % on[0])
+    check(on[2][3] == 0, "the overlay far from the line is not clear: %s" % on[2])
+    shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
+    got = seen_at(250, 80)
+    check(near(got, 0xFF0000, 40), "the screen shows %06x on the line" % got)
+    p.click("Check1_0")  # untick: the line goes
+    want = p.agree("after unticking slot 1")
+    check(not want["controls"]["Check1_0"]["checked"], "the core kept slot 1 ticked")
+    off = p.overlay_at([[250, 80], [250, 79], [200, 80]])
+    check(all(px[3] == 0 for px in off), "the unticked line is still on the overlay: %s" % off)
+
+
+def grid(p):
+    # Columns 25, 50, ... on a row where nothing else is drawn; the middle
+    # between two lines stays clear.
+    columns = [[25 * k + d, 12] for k in range(1, 32) for d in (-1, 0, 1)]
+    rows = [[12, 25 * k + d] for k in range(1, 5) for d in (-1, 0, 1)]
+    gaps = [[25 * k + 12, 12] for k in range(1, 31)]
+
+    def grey_lines():
+        px = p.overlay_at(columns + rows + gaps)
+        col, row, gap = px[:len(columns)], px[len(columns):len(columns) + len(rows)], \
+            px[len(columns) + len(rows):]
+
+        def grey(triple):
+            best = max(triple, key=lambda q: q[3])
+            return best[3] > 100 and abs(best[0] - best[1]) < 8 and abs(best[1] - best[2]) < 8 \
+                and 0x90 <= best[0] <= 0xE0
+        cols = sum(grey(col[3 * i:3 * i + 3]) for i in range(31))
+        rws = sum(grey(row[3 * i:3 * i + 3]) for i in range(4))
+        return cols, rws, sum(1 for q in gap if q[3] != 0)
+
+    check(grey_lines() == (0, 0, 0), "grey lines before the grid is on: %s" % (grey_lines(),))
+    p.click("Command4")
+    p.agree("grid on")
+    cols, rws, stray = grey_lines()
+    check((cols, rws) == (31, 4), "grid on: %d of 31 columns and %d of 4 rows grey" % (cols, rws))
+    check(stray == 0, "grid on: %d points between the lines are not clear" % stray)
+    shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
+    got = seen_at(100, 12)
+    check(got != WHITE and near(got, 0xC0C0C0, 0x30), "the screen shows %06x on the grid" % got)
+    p.click("Command4")
+    p.agree("grid off")
+    check(grey_lines() == (0, 0, 0), "grid off: grey lines left: %s" % (grey_lines(),))
+
+
+def panel_and_examples(p):
+    p.click("Check2")
+    want = p.agree("panel shown")
+    controls_in_place(p, want)
+    for i in range(4):
+        check(p.b.eval("document.getElementById('Label5_%d').getClientRects().length" % i) > 0,
+              "Label5_%d is not laid out while the panel is shown" % i)
+    seen = set()
+    for i in range(4):
+        p.click("Option3_%d" % i)
+        want = p.agree("example %d" % (i + 1))
+        check(caption_values(p) == want["captions"], "captions of example %d" % (i + 1))
+        seen.add(tuple(want["captions"]))
+    check(len(seen) == 4, "the core's four examples do not differ")
+    p.click("Check2")
+    p.agree("panel hidden")
+
+
+def reset(p):
+    p.drag([(600, 150), (500, 100)])
+    p.click("Command4")
+    p.click("Command5")
+    p.drag([(100, 60), (300, 60)])
+    p.click("Command3")
+    p.drag([(100, 100), (120, 100), (140, 110)])
+    p.agree("before the reset")
+    p.click("Command1")
+    want = p.agree("after the reset")
+    check(want["A"] == [600, 150] and want["captions"] == [" 41", " 35", " 56", " 132"],
+          "the core's reset is not the start-up")
+    px = p.overlay_at([[25, 12], [200, 60], [12, 25]])
+    check(all(q[3] == 0 for q in px), "the overlay keeps the grid or the line: %s" % px)
+
+
+def open_name_dialog(p):
+    p.click("Command6", native=False)
+    p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
+    check(p.b.eval("document.getElementById('nameInput').value") == "",
+          "the name field is not empty")
+    p.asked = p.b.eval("document.getElementById('nameDialog').innerText")
+
+
+def answer_name(p, name):
+    p.native.add("answer " + name)
+    p.native.add("click Command6 -1")
+    p.b.type_text("nameInput", name)
+    p.click("nameOk", native=False)
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "the prompt to close")
+    p.settle()
+
+
+def watch_print(p):
+    # The page's window.print() is counted and goes no further: a headless
+    # browser's own print never finishes (Chromium then refuses any other
+    # print), so the driver's print command stands in for the learner's print
+    # dialog and prints the same print media.
+    p.b.eval("(() => { window.__prints = 0;"
+             " window.print = () => { window.__prints++; }; return 1; })()")
+
+
+def print_pdf(p):
+    if p.b.name == "webkit":
+        raise browsers.Unsupported("WebKit's driver has no print command")
+    watch_print(p)
+    open_name_dialog(p)
+    answer_name(p, "さくら")
+    want = p.agree("after naming")
+    check(want["name"] == "名前：さくら", "the core's name label: %r" % want["name"])
+    # The prompt as the core asked it, its carriage returns as line breaks.
+    asked = want["asked"][-1]
+    shown = p.asked.replace("\r\n", "\n")
+    check(asked["title"] in shown and asked["prompt"].replace("\r", "\n") in shown,
+          "the prompt reads %r; the core asked %r titled %r" % (shown, asked["prompt"],
+                                                                asked["title"]))
+    p.b.wait_until("window.__prints >= 1", 5, "window.print()")
+    time.sleep(0.3)
+    check(p.b.eval("window.__prints") == 1, "the page printed %s times" % p.b.eval("window.__prints"))
+    p.expect_no_errors()
+    pdf = p.b.print_pdf()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "page.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+        pages = int(next(l.split()[1] for l in info.splitlines() if l.startswith("Pages:")))
+        check(pages == 1, "the print has %d pages" % pages)
+        size = next(l for l in info.splitlines() if l.startswith("Page size:")).split()
+        pw, ph = float(size[2]), float(size[4])
+        check(pw > ph, "the printed page is not landscape: %s x %s pt" % (pw, ph))
+        subprocess.run(["pdftoppm", "-r", "60", "-singlefile", path,
+                        os.path.join(tmp, "page")], check=True, timeout=60)
+        with open(os.path.join(tmp, "page.ppm"), "rb") as f:
+            img = browsers.Image.ppm(f.read())
+    greens = [(x, y) for y in range(0, img.height, 2) for x in range(0, img.width, 2)
+              if near(img.rgb(x, y), GREEN, 6)]
+    check(len(greens) > 0.05 * img.width * img.height / 4,
+          "the printed page has almost no window green (%d samples)" % len(greens))
+    x0, x1 = min(g[0] for g in greens), max(g[0] for g in greens)
+    y0, y1 = min(g[1] for g in greens), max(g[1] for g in greens)
+    bw, bh = x1 - x0 + 1, y1 - y0 + 1
+    check(abs(bw / bh - 917 / 687) < 0.04, "the printed window is %d x %d px, not 917:687"
+          % (bw, bh))
+    check(max(bw / img.width, bh / img.height) > 0.75,
+          "the printed window is not fitted to the page: %d x %d on %d x %d"
+          % (bw, bh, img.width, img.height))
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    check(abs(cx - img.width / 2) < 0.03 * img.width and abs(cy - img.height / 2) < 0.03 * img.height,
+          "the printed window is not centred: centre (%d, %d) on %d x %d"
+          % (cx, cy, img.width, img.height))
+    outside = sum(1 for y in range(0, img.height, 2) for x in range(0, img.width, 2)
+                  if not (x0 - 2 <= x <= x1 + 2 and y0 - 2 <= y <= y1 + 2)
+                  and img.rgb(x, y) != WHITE)
+    check(outside < 0.002 * img.width * img.height / 4,
+          "the printed page has %d samples of something else beside the window" % outside)
+    # The name label sits at canvas (8, 8): where the figure leaves the
+    # canvas white, so dark pixels there are the name's.
+    s = bw / 917
+    nx0, ny0 = x0 + int((8 + 2 + 8) * s), y0 + int((48 + 2 + 8) * s)
+    dark = sum(1 for y in range(ny0, ny0 + int(16 * s)) for x in range(nx0, nx0 + int(90 * s))
+               if is_dark(img.rgb(x, y)))
+    check(dark > 5, "no name on the printed page (%d dark pixels at the name label)" % dark)
+
+
+def markup_name(p):
+    name = '<b id="injected">太</b><img src=x onerror="window.__injected=1">&amp;'
+    watch_print(p)
+    open_name_dialog(p)
+    answer_name(p, name)
+    want = p.agree("after a name with markup")
+    check(want["name"] == "名前：" + name, "the core's name label: %r" % want["name"])
+    time.sleep(0.2)
+    check(p.b.eval("document.getElementById('injected') === null &&"
+                   " document.querySelectorAll('img').length === 0 && !window.__injected"),
+          "the name's markup became elements of the page")
+    # On screen as text: ink across a label as wide as seventy characters,
+    # not one bold "太".
+    shot = p.b.screenshot()
+    seen_at = on_screen(p, shot)
+    bands = sum(1 for k in range(50) if any(
+        is_dark(seen_at(8 + 8 * k + dx, y)) for dx in range(8) for y in range(8, 28)))
+    check(bands >= 40, "the name label shows ink in only %d of 50 bands" % bands)
+    # An empty answer, cancel and Esc change nothing.
+    open_name_dialog(p)
+    p.click("nameOk", native=False)
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "OK to close")
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after an empty answer")
+    open_name_dialog(p)
+    p.click("nameCancel", native=False)
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "cancel to close")
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after a cancelled prompt")
+    open_name_dialog(p)
+    p.keys("\ue00c")
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "Esc to close")
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after Esc at the prompt")
+
+
+def far_and_bursts(p):
+    # To the viewport's corners and back in a long drag of D.
+    vw, vh = p.b.eval("[innerWidth, innerHeight]")
+    left, top, width, height = p.rect("#gamen")
+    corner = lambda vx, vy: (math.floor((vx - left) * W / width), math.floor((vy - top) * H / height))
+    far = [corner(0, 0), corner(vw - 1, vh - 1), corner(0, vh - 1), corner(vw - 1, 0)]
+    p.drag([(550, 350)] + far + [(400, 300)])
+    p.agree("after a drag to the viewport's corners")
+    if p.b.name == "chromium":
+        # Far outside the viewport, as only the DevTools protocol can send:
+        # D (now at (400, 300)) goes a hundred thousand pixels away and back.
+        src = p.rect("#gamen")
+        (vx, vy), (px, py) = p.canvas_point(400, 300, src)
+        cmd = p.b.command
+        cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": vx, "y": vy, "buttons": 0})
+        cmd("Input.dispatchMouseEvent", {"type": "mousePressed", "x": vx, "y": vy,
+                                         "button": "left", "buttons": 1, "clickCount": 1})
+        p.native.add("move %d %d" % (px, py))
+        p.native.add("press %d %d" % (px, py))
+        for fx, fy in ((-100000, -100000), (100000, 100000), (vx, vy)):
+            cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": fx, "y": fy,
+                                             "button": "left", "buttons": 1})
+            p.native.add("move %d %d" % (math.floor((fx - src[0]) * W / src[2]),
+                                         math.floor((fy - src[1]) * H / src[3])))
+            p.settle()
+            if fx == 100000:
+                want = p.agree("with the pointer a hundred thousand pixels away")
+                check(want["D"][0] > 10000, "the core's D did not go far: %s" % want["D"])
+        cmd("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": vx, "y": vy,
+                                         "button": "left", "buttons": 0, "clickCount": 1})
+        p.native.add("release %d %d" % (px, py))
+        p.settle()
+        p.agree("after moves a hundred thousand pixels away and back")
+    else:
+        print("  (%s: pointer moves beyond the viewport are refused by WebDriver; skipped)"
+              % p.b.name)
+    # Bursts without a pause: forty clicks on 方眼, seven on メモ, five on 直線.
+    p.click("Command4", times=40)
+    p.click("Command3", times=7)
+    p.click("Command5", times=5)
+    p.agree("after bursts of clicks")
+    frames = p.b.eval("kusabi.frames")
+    p.click("Command4")
+    p.agree("one more click after the bursts")
+    check(p.b.eval("kusabi.frames") > frames, "no frame presented after the bursts")
+
+
+def exit_and_restart(p):
+    p.drag([(600, 150), (500, 120)])
+    p.click("Command4")
+    p.agree("before 終了")
+    p.click("Command2", native=False)
+    p.b.wait_until("!document.getElementById('ended').hidden", 5, "the page that says it ended")
+    ended = p.b.eval("(() => { const w = document.getElementById('window'),"
+                     " e = document.getElementById('ended'), r = document.getElementById('restart');"
+                     " return {window: w.getClientRects().length, text: e.textContent,"
+                     " restart: r && r.textContent, focused: document.activeElement === r}; })()")
+    check(ended["window"] == 0, "the window is still laid out after 終了")
+    check("終了しました" in ended["text"] and ended["restart"] == "もう一度はじめる",
+          "the ended page reads %r, its button %r" % (ended["text"], ended["restart"]))
+    # Where the canvas's white was, the screen now shows the ended page.
+    shot = p.b.screenshot()
+    spots = [(x, y) for x in range(30, 800, 70) for y in range(20, 130, 50)]
+    white = sum(1 for x, y in spots if shot.rgb(10 + x, 50 + y) == WHITE)
+    check(white == 0, "%d of %d spots of the blank canvas still white after 終了" % (white, len(spots)))
+    p.click("restart", native=False)
+    p.native.reset()  # a fresh program
+    want = p.agree("after もう一度はじめる")
+    check(want["state"]["gridOn"] == 0 and want["A"] == [600, 150], "the core's fresh start")
+
+
+def fit_and_grab(p, width, height, pointer_type):
+    p.b.eval("1")
+    vw, vh = p.b.eval("[innerWidth, innerHeight]")
+    left, top, w, h = p.rect("#window")
+    check(abs(w / 917 - h / 687) < 0.002, "#window is scaled unevenly: %.1f x %.1f" % (w, h))
+    scale = w / 917
+    fit = min(vw / 917, vh / 687)
+    check(scale <= fit + 0.002 and scale >= 0.95 * fit,
+          "at %d x %d #window is scaled %.3f, the viewport fits %.3f" % (vw, vh, scale, fit))
+    check(abs(left + w / 2 - vw / 2) <= 1 and abs(top + h / 2 - vh / 2) <= 1,
+          "#window is not centred: %s in %d x %d" % ((left, top, w, h), vw, vh))
+    seen = {}
+
+    def during():
+        seen.update(p.b.eval("({s: kusabi.state(), y: window.scrollY, x: window.scrollX,"
+                             " zoom: window.visualViewport ? visualViewport.scale : 1})"))
+
+    # Diagonal up and to the left: the direction a page would pan.
+    mapped = p.drag([(600, 150), (570, 130), (520, 100), (480, 60)], pointer_type, hold=during)
+    check(abs(mapped[0][0] - 600) <= 1 and abs(mapped[0][1] - 150) <= 1,
+          "vertex A's on-screen point maps to canvas %s" % (mapped[0],))
+    check(seen["s"]["dragTarget"] == 1, "a %s press on A's on-screen point grabbed %s"
+          % (pointer_type, seen["s"]["dragTarget"]))
+    check((seen["x"], seen["y"], seen["zoom"]) == (0, 0, 1),
+          "the page scrolled or zoomed while dragging: %s" % seen)
+    want = p.agree("after the drag at %d x %d" % (vw, vh))
+    check(want["A"] != [600, 150], "the core's A did not follow the drag")
+    check(p.b.eval("[window.scrollX, window.scrollY, window.visualViewport ?"
+                   " visualViewport.scale : 1]") == [0, 0, 1], "the page scrolled or zoomed")
+
+
+SCENARIOS = [
+    ("start-up", start_up, {}),
+    ("drag A and D with the mouse", drag_mouse, {}),
+    ("drag A and D with a finger", drag_touch, {}),
+    ("a drag continues outside the canvas", drag_outside, {}),
+    ("memo stroke and erasers", memo_and_eraser, {}),
+    ("a straight line, its box, unticked", straight_line, {}),
+    ("grid on and off", grid, {}),
+    ("angle panel and the four examples", panel_and_examples, {}),
+    ("reset", reset, {}),
+    ("print to PDF with a name", print_pdf, {}),
+    ("a name with markup stays text; cancel and Esc", markup_name, {}),
+    ("far coordinates and bursts of clicks", far_and_bursts, {}),
+    ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
+    ("fit at 1920 x 1080, mouse grab of A",
+     lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
+    ("fit at 844 x 390 sideways phone, finger grab of A, no scroll",
+     lambda p: fit_and_grab(p, 844, 390, "touch"), {"viewport": (844, 390), "mobile": True}),
+]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--engine", required=True, choices=sorted(browsers.ENGINES))
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--expect", required=True)
+    ap.add_argument("--only", help="run the scenarios whose name contains this")
+    args = ap.parse_args()
+    url = page_url(args.page)
+    engine = browsers.ENGINES[args.engine]
+    browsers.watchdog(160)  # ctest's own limit is 170 s
+    failures, started = [], time.monotonic()
+    browser = None
+    current = None
+    try:
+        for name, run, opts in SCENARIOS:
+            if args.only and args.only not in name:
+                continue
+            want = opts.get("viewport", (917, 687)), opts.get("mobile", False)
+            if browser is None or current != want:
+                if browser:
+                    browser.close()
+                kwargs = {"width": want[0][0], "height": want[0][1], "timeout": 150}
+                if want[1] and args.engine == "chromium":
+                    kwargs["mobile"] = True
+                browser = engine(**kwargs)
+                current = want
+            t = time.monotonic()
+            p = Page(browser, url, args.expect)
+            try:
+                p.start()
+                run(p)
+                p.expect_no_errors()
+                print("ok   %s: %s (%.1f s)" % (args.engine, name, time.monotonic() - t))
+            except browsers.Unsupported as e:
+                print("skip %s: %s: %s" % (args.engine, name, e))
+            except (Failure, browsers.BrowserError) as e:
+                print("FAIL %s: %s: %s" % (args.engine, name, e))
+                failures.append(name)
+                if isinstance(e, browsers.BrowserError) and "ran out of time" in str(e):
+                    break
+            except Exception:
+                print("FAIL %s: %s:\n%s" % (args.engine, name, traceback.format_exc()))
+                failures.append(name)
+    finally:
+        if browser:
+            browser.close()
+    print("%s: %d failed, %.1f s" % (args.engine, len(failures), time.monotonic() - started))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
