@@ -146,30 +146,21 @@ void DesktopWindow::buildControls() {
     setFocusOrder();
 }
 
-// The three rows of colour buttons share their captions: the description
-// tells them apart.
+// The descriptions and the keyboard's order are the core's.
 void DesktopWindow::describeControls() {
-    for (int i = 0; i < 4; ++i) {
-        c_.Option2[i]->setAccessibleDescription(QStringLiteral("直線の色"));
-        c_.Option1[i]->setAccessibleDescription(QStringLiteral("細字"));
-        c_.Option1[i + 4]->setAccessibleDescription(QStringLiteral("太字"));
-    }
-    for (int i = 0; i < 5; ++i)
-        c_.Check1[i]->setAccessibleDescription(QStringLiteral("%1本目の直線").arg(i + 1));
+    const window::Controls& k = core_.controls();
+    for (window::ControlId id = 0; id < window::ControlId(k.size()); ++id)
+        if (!k[id].description.empty())
+            widgets_[std::size_t(id)]->setAccessibleDescription(
+                QString::fromStdString(k[id].description));
 }
 
-// Reading order: the top row left to right, each pair of rows of small
-// buttons upper row first, then the right-hand column top to bottom.
 void DesktopWindow::setFocusOrder() {
-    std::vector<QWidget*> order = {c_.Command5};
-    order.insert(order.end(), c_.Option2.begin(), c_.Option2.end());
-    order.insert(order.end(), c_.Check1.begin(), c_.Check1.end());
-    order.push_back(c_.Command3);
-    order.insert(order.end(), c_.Option1.begin() + 4, c_.Option1.end());
-    order.insert(order.end(), c_.Option1.begin(), c_.Option1.begin() + 4);
-    order.insert(order.end(), {c_.Command1, c_.Command4, c_.Check2});
-    order.insert(order.end(), c_.Option3.begin(), c_.Option3.end());
-    order.insert(order.end(), {c_.Check3, c_.Command6, c_.Command2});
+    std::vector<QWidget*> order;
+    const window::Controls& k = core_.controls();
+    for (window::ControlId id : k.readingOrder())
+        if (k[id].spec->kind != window::ControlKind::Label)
+            order.push_back(widgets_[std::size_t(id)]);
     for (QWidget* w : order) w->setFocusPolicy(Qt::StrongFocus);
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -112,6 +112,8 @@ void control(window::ControlId id) {
     out += c.checked ? "true" : "false";
     key("bold");
     out += c.bold ? "true" : "false";
+    key("description");
+    str(c.description.c_str());
     out += '}';
 }
 
@@ -211,11 +213,10 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
     return out.c_str();
 }
 
-// Every control record, in the layout's order.
+// Every control record, in reading order: the page lays them out in it, so
+// Tab and a screen reader follow it.
 EMSCRIPTEN_KEEPALIVE const char* kusabi_controls() {
-    std::vector<window::ControlId> all(app->form.controls().size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = window::ControlId(i);
-    return list(all, control);
+    return list(app->form.controls().readingOrder(), control);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kusabi_control_changes() {

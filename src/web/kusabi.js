@@ -6,7 +6,9 @@
 // What tests may rely on:
 //   div#window (917 x 687 CSS px, scaled to the viewport); each control an
 //   element with id NAME or NAME_INDEX (buttons <button>, option buttons and
-//   check boxes <label> around an <input>, labels <div>); div#gamenFrame
+//   check boxes <label> around an <input>, each option button's input a
+//   radio group of its own; labels <div>), in the core's reading order, so
+//   Tab and a screen reader follow it; div#gamenFrame
 //   with canvas#gamen (the bitmap) and canvas#overlay (lines, grid, eraser
 //   outline), and above them div#texts with the letters (#Label2_0..3) and
 //   the name label (#Label7) as plain-text divs; dialog#nameDialog,
@@ -134,7 +136,12 @@
     const l = document.createElement('label');
     const input = document.createElement('input');
     input.type = r.kind === 'option' ? 'radio' : 'checkbox';
-    if (r.kind === 'option') input.name = 'options';
+    // A name of its own: a shared one would make one Tab stop whose arrow
+    // keys select as they go, and this group holds pens, colours and
+    // examples alike (WebKit groups unnamed ones too). The core keeps the
+    // one selection; every button is its own stop.
+    if (r.kind === 'option') input.name = r.name + '_' + r.index;
+    if (r.description) input.setAttribute('aria-description', r.description);
     // The browser has set the tick already; the core decides, and every box
     // then shows what it decided.
     input.addEventListener('change', () => {

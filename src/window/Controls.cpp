@@ -1,6 +1,7 @@
 #include "window/Controls.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace window {
@@ -37,6 +38,28 @@ Controls::Controls() {
     }
     for (int i = 0; i < 5; ++i) Check1[std::size_t(i)] = get("Check1", i);
     for (int i = 0; i < 2; ++i) Label4[std::size_t(i)] = get("Label4", i);
+    for (int i = 0; i < 4; ++i) {
+        c_[std::size_t(Option2[std::size_t(i)])].description = "直線の色";
+        c_[std::size_t(Option1[std::size_t(i)])].description = "細字";
+        c_[std::size_t(Option1[std::size_t(i + 4)])].description = "太字";
+    }
+    for (int i = 0; i < 5; ++i)
+        c_[std::size_t(Check1[std::size_t(i)])].description = std::to_string(i + 1) + "本目の直線";
+
+    order_ = {Label1, Command5};
+    order_.insert(order_.end(), Option2.begin(), Option2.end());
+    order_.insert(order_.end(), Check1.begin(), Check1.end());
+    order_.insert(order_.end(), {Command3, Label4[0]});
+    order_.insert(order_.end(), Option1.begin() + 4, Option1.end());
+    order_.push_back(Label4[1]);
+    order_.insert(order_.end(), Option1.begin(), Option1.begin() + 4);
+    order_.insert(order_.end(), {Command1, Command4});
+    for (std::size_t i = 0; i < 4; ++i)
+        order_.insert(order_.end(), {Label3[i], Label5[i], Label6[i]});
+    order_.push_back(Check2);
+    order_.insert(order_.end(), Option3.begin(), Option3.end());
+    order_.insert(order_.end(), {Check3, Command6, Command2});
+
     // As laid out; start-up moves the selection.
     selected_ = Option3[0];
     c_[std::size_t(selected_)].checked = true;

@@ -21,6 +21,9 @@ struct Control {
     bool enabled = true;
     bool checked = false;  // a ticked box, or the selected option button
     bool bold = false;
+    // What tells apart controls of one caption (the three 赤 buttons) to
+    // assistive technology; empty for most.
+    std::string description{};
 };
 
 // Every control of the layout table as a plain record, and the one rule of
@@ -67,6 +70,12 @@ public:
 
     ControlId selectedOption() const { return selected_; }
 
+    // Every control in reading order: the top row left to right, each pair
+    // of rows of small buttons upper row first, then the right-hand column
+    // top to bottom. The keyboard visits them in this order, skipping the
+    // labels; a screen reader reads the labels where they stand in it.
+    const std::vector<ControlId>& readingOrder() const { return order_; }
+
     // The controls changed since the last call, each once, in the order of
     // their first change. Valid until the next call.
     const std::vector<ControlId>& takeChanges();
@@ -79,6 +88,7 @@ private:
     std::vector<std::uint8_t> pending_;
     std::vector<ControlId> changes_, taken_;
     ControlId selected_ = -1;
+    std::vector<ControlId> order_;
 };
 
 }  // namespace window

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Every control of the page from the browser's accessibility tree: each
 named by its caption with its kind's role, hidden ones absent, and Tab (and
-Shift+Tab) visiting the enabled, shown ones in the layout table's order, in
+Shift+Tab) visiting the enabled, shown ones in the core's reading order, in
 each mode that changes which are reachable. The order, the captions and
 which controls are on come from the native core (web_expect).
 
@@ -53,7 +53,7 @@ def tab_walk(p, expected, backwards=False):
         names = sorted({groups[c] for c in missed if groups.get(c)})
         hint = ("\n    missed %s: radio buttons sharing name=%s, which a browser makes one Tab "
                 "stop" % (" ".join(missed), "/".join(names))) if names else ""
-        raise Failure("%s visits\n      %s\n    the layout table's order is\n      %s%s"
+        raise Failure("%s visits\n      %s\n    the reading order is\n      %s%s"
                       % ("Shift+Tab" if backwards else "Tab", " ".join(map(str, seen)),
                          " ".join(want), hint))
 
@@ -86,6 +86,12 @@ def names(p, want):
             continue
         if got != (role, n["caption"]):
             problems.append("%s: %s, want (%r, %r)" % (cid, got, role, n["caption"]))
+        # The three rows of 赤 and their like are told apart by their
+        # descriptions; only Chromium's tree is read for them.
+        if b.name == "chromium" and row["description"]:
+            d = b.description(cid if kind == "button" else cid + " input")
+            if d != row["description"]:
+                problems.append("%s: described as %r, want %r" % (cid, d, row["description"]))
     return problems
 
 

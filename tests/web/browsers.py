@@ -397,6 +397,19 @@ class Chromium(Browser):
                 return n["role"]["value"], n.get("name", {}).get("value", "")
         return None
 
+    def description(self, element_id):
+        """The accessible description of the element, as the tree has it."""
+        doc = self.command("DOM.getDocument", {"depth": 0})
+        node = self.command("DOM.querySelector", {"nodeId": doc["root"]["nodeId"],
+                                                  "selector": "#" + element_id})["nodeId"]
+        if not node:
+            return None
+        for n in self.command("Accessibility.getPartialAXTree",
+                              {"nodeId": node, "fetchRelatives": False})["nodes"]:
+            if not n.get("ignored"):
+                return n.get("description", {}).get("value", "")
+        return None
+
     def ax_tree(self):
         return self.command("Accessibility.getFullAXTree")["nodes"]
 

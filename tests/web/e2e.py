@@ -81,7 +81,7 @@ def controls_in_place(p, want):
                      " e.offsetParent && e.offsetParent.id]; } return out; })()"
                      % json.dumps(p.ids))
     got = p.controls()
-    kinds = {"button": ("button", None, None), "option": ("label", "radio", "options"),
+    kinds = {"button": ("button", None, None), "option": ("label", "radio", None),
              "check": ("label", "checkbox", None), "label": ("div", None, None)}
     wrong = []
     for row in p.layout:
@@ -96,6 +96,11 @@ def controls_in_place(p, want):
         box = [row["x"], row["y"], row["w"], row["h"], "window"]
         if row["kind"] != "label" and want["controls"][cid]["visible"] and boxes[cid] != box:
             wrong.append("%s at %s, the layout %s" % (cid, boxes[cid], box[:4]))
+    # Each option button is a group of its own, so Tab stops at every one
+    # and no arrow key selects a neighbour (an example) on the way.
+    radio_names = [got[r["id"]]["inputName"] for r in p.layout if r["kind"] == "option"]
+    if "" in radio_names or len(set(radio_names)) != len(radio_names):
+        wrong.append("option buttons share a group: names %s" % radio_names)
     check(not wrong, "controls:\n    " + "\n    ".join(wrong))
 
 

@@ -10,7 +10,7 @@
 //   show                                 captions, vertices, state, controls, lines,
 //                                        texts, the prompts asked
 //   bitmap FILE                          the canvas bitmap as raw RGB bytes
-//   layout                               the layout table, in its order
+//   layout                               the layout table, in reading order
 
 #include <cstdio>
 #include <fstream>
@@ -113,14 +113,17 @@ void show(window::Form1& f, const test_support::ScriptedPlatform& platform) {
     std::cout << o.str() << std::endl;
 }
 
-void layout() {
+// In reading order, the order Tab and a screen reader follow.
+void layout(const window::Controls& controls) {
     std::ostringstream o;
     o << "[";
     bool first = true;
-    for (const window::ControlSpec& row : window::form1Layout()) {
+    for (window::ControlId id : controls.readingOrder()) {
+        const window::ControlSpec& row = *controls[id].spec;
         o << (first ? "" : ",") << "{\"id\":" << quoted(controlId(row)) << ",\"kind\":\""
           << kindName(row.kind) << "\",\"caption\":" << quoted(row.caption) << ",\"x\":" << row.x
-          << ",\"y\":" << row.y << ",\"w\":" << row.w << ",\"h\":" << row.h << "}";
+          << ",\"y\":" << row.y << ",\"w\":" << row.w << ",\"h\":" << row.h
+          << ",\"description\":" << quoted(controls[id].description) << "}";
         first = false;
     }
     std::cout << o.str() << "]" << std::endl;
@@ -183,7 +186,7 @@ int main() {
             if (!writeBitmap(form.gamen(), file)) return 3;
             std::cout << "{}" << std::endl;
         } else if (op == "layout") {
-            layout();
+            layout(form.controls());
         } else {
             std::cerr << "web_expect: unknown line: " << line << "\n";
             return 2;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,34 @@ TEST_F(ControlsTest, TheLayoutHasItsControlsAndOneOptionSelected) {
 }
 
 // A handler runs only when the value really changes, whoever changes it.
+// Both shells take the keyboard's order and the screen reader's from here:
+// every control once, each label read beside what it names.
+TEST_F(ControlsTest, TheReadingOrderHoldsEveryControlOnceLabelsBesideTheirControls) {
+    const std::vector<ControlId>& order = c.readingOrder();
+    std::vector<int> seen(c.size(), 0);
+    for (ControlId id : order) ++seen[std::size_t(id)];
+    for (ControlId id = 0; id < ControlId(c.size()); ++id)
+        EXPECT_EQ(seen[std::size_t(id)], 1) << name(id);
+
+    auto at = [&](ControlId id) {
+        return std::find(order.begin(), order.end(), id) - order.begin();
+    };
+    EXPECT_EQ(at(c.Label1), 0);
+    EXPECT_EQ(at(c.Label4[0]) + 1, at(c.Option1[4]));  // 太字, then the thick pens
+    EXPECT_EQ(at(c.Label4[1]) + 1, at(c.Option1[0]));  // 細字, then the thin ones
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(c.Label3[i]) + 1, at(c.Label5[i]));  // "∠Ａ =", the value, "°"
+        EXPECT_EQ(at(c.Label5[i]) + 1, at(c.Label6[i]));
+        EXPECT_LT(at(c.Label6[i]), at(c.Check2));
+    }
+    // The same caption on three rows: what tells them apart is said.
+    EXPECT_EQ(c[c.Option1[0]].description, "細字");
+    EXPECT_EQ(c[c.Option1[4]].description, "太字");
+    EXPECT_EQ(c[c.Option2[0]].description, "直線の色");
+    EXPECT_EQ(c[c.Check1[2]].description, "3本目の直線");
+}
+
 TEST_F(ControlsTest, AHandlerRunsOnlyOnARealChange) {
     logEveryHandler();
     struct Step {
