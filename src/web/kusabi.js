@@ -166,7 +166,7 @@
       if (el.textContent !== r.caption) el.textContent = r.caption;
     } else if (r.kind === 'label') {
       el.firstChild.textContent = r.caption;
-      fitLabel(el, r);
+      if (r.fit === 'right') unfitted.add(r.id);
     } else {
       const input = el.firstChild;
       input.disabled = !r.enabled;
@@ -176,18 +176,28 @@
   }
 
   // A value keeps its right edge: the box grows leftwards over the panel,
-  // its digits narrowed as the layout's face asks.
-  function fitLabel(el, r) {
-    if (r.fit !== 'right') return;
-    const span = el.firstChild;
-    const k = r.stretch / 100;
-    span.style.transform = k === 1 ? '' : 'scaleX(' + k + ')';
-    const right = r.x + r.w;
-    const w = Math.ceil(span.offsetWidth * k);
-    const left = Math.max(kValueMinLeft, right - w);
-    el.style.left = left + 'px';
-    el.style.width = right - left + 'px';
-    el.style.height = span.offsetHeight + 'px';
+  // its digits narrowed as the layout's face asks. All waiting labels are
+  // measured in one pass and placed in another, so the browser lays the page
+  // out once for them, not once a label.
+  const unfitted = new Set();
+  function fitLabels() {
+    if (!unfitted.size) return;
+    const spans = [];
+    for (const id of unfitted) {
+      const r = records[id], span = els[id].firstChild, k = r.stretch / 100;
+      span.style.transform = k === 1 ? '' : 'scaleX(' + k + ')';
+      spans.push([r, span, k]);
+    }
+    const sizes = spans.map(([, span]) => [span.offsetWidth, span.offsetHeight]);
+    spans.forEach(([r, , k], n) => {
+      const el = els[r.id];
+      const right = r.x + r.w;
+      const left = Math.max(kValueMinLeft, right - Math.ceil(sizes[n][0] * k));
+      el.style.left = left + 'px';
+      el.style.width = right - left + 'px';
+      el.style.height = sizes[n][1] + 'px';
+    });
+    unfitted.clear();
   }
 
   function syncTicks() {
@@ -256,6 +266,7 @@
     framePending = false;
     if (!alive) return;
     for (const r of json('control_changes')) showControl(r);
+    fitLabels();
     for (const t of json('text_changes')) showText(t);
     let shown = false;
     const n = call('bitmap_damage');
@@ -480,7 +491,8 @@
   // ---- start
 
   function fit() {
-    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    // The window's own size, which needs no layout of the page to read.
+    const vw = window.innerWidth, vh = window.innerHeight;
     const s = Math.min(vw / 917, vh / 687);
     win.style.transform = 'translate(' + (vw - 917 * s) / 2 + 'px,' + (vh - 687 * s) / 2 + 'px) scale(' + s + ')';
   }
@@ -493,6 +505,7 @@
     lastX = lastY = NaN;
     held = 0;
     for (const r of json('controls')) showControl(r);
+    fitLabels();
     for (const t of json('texts')) showText(t);
     g2d.putImageData(imageData(), 0, 0);
     drawOverlay();
@@ -516,7 +529,8 @@
     start(false);
     // The values are fitted again once the faces are in.
     document.fonts.ready.then(() => {
-      for (const r of records) if (r.fit === 'right') fitLabel(els[r.id], r);
+      for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
+      fitLabels();
       requestAnimationFrame(() => {
         kusabi.frames++;
         document.documentElement.dataset.ready = '1';

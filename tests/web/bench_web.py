@@ -46,6 +46,13 @@ g.fillStyle = '#fff'; g.fillRect(0, 0, 802, 626);
 requestAnimationFrame(() => { window.__readyAt = performance.now(); });
 </script></body></html>"""
 
+# The same with one Japanese caption in the page's own font stack: what a
+# page showing any text pays first for its faces (for information).
+CAPTION_PAGE = EMPTY_PAGE.replace(
+    '<body style="margin:0">',
+    '<body style="margin:0"><button style="font: 12px \'ＭＳ Ｐゴシック\', \'MS PGothic\', '
+    'IPAPGothic, IPAGothic, \'Noto Sans CJK JP\', sans-serif">初期画面</button>')
+
 
 def percentile(values, p):
     s = sorted(values)
@@ -139,16 +146,23 @@ def main():
         empty = os.path.join(tmp, "empty.html")
         with open(empty, "w") as f:
             f.write(EMPTY_PAGE)
-        # Alternated, so a slow spell of the machine hits both alike.
-        page_t, empty_t = [], []
+        caption = os.path.join(tmp, "caption.html")
+        with open(caption, "w") as f:
+            f.write(CAPTION_PAGE)
+        # Alternated, so a slow spell of the machine hits all alike.
+        page_t, empty_t, caption_t = [], [], []
         for _ in range(args.runs):
             page_t += load_times(url, 1, True)
             empty_t += load_times("file://" + empty, 1, False)
+            caption_t += load_times("file://" + caption, 1, False)
     pm, em = statistics.median(page_t), statistics.median(empty_t)
     ok &= line("(b) open -> painted figure, median of %d" % args.runs, "%.0f ms" % pm,
                "<= 2 x empty page %.0f ms (ratio %.2f)" % (em, pm / em), pm <= 2 * em)
     print("%-58s %-22s %s" % ("    range of the runs", "%.0f-%.0f ms" % (min(page_t), max(page_t)),
                               "empty page %.0f-%.0f ms" % (min(empty_t), max(empty_t))))
+    cm = statistics.median(caption_t)
+    print("%-58s %-22s %s" % ("    against an empty page with one Japanese caption",
+                              "%.0f ms" % cm, "(for information: ratio %.2f)" % (pm / cm)))
 
     size = os.path.getsize(args.page)
     ok &= line("(c) size of %s" % os.path.basename(args.page), "%d bytes" % size,
