@@ -360,8 +360,13 @@ def print_pdf(p):
     x0, x1 = min(g[0] for g in greens), max(g[0] for g in greens)
     y0, y1 = min(g[1] for g in greens), max(g[1] for g in greens)
     bw, bh = x1 - x0 + 1, y1 - y0 + 1
-    check(abs(bw / bh - 917 / 687) < 0.04, "the printed window is %d x %d px, not 917:687"
+    check(abs(bw / bh - 917 / 687) < 0.015, "the printed window is %d x %d px, not 917:687"
           % (bw, bh))
+    # The whole window, its edges too: the green below the canvas is there
+    # across the canvas's width (a page that cuts the window off loses it).
+    below = [near(img.rgb(x, y1 - 1), GREEN, 6) for x in range(x0 + bw // 10, x1 - bw // 10)]
+    check(all(below), "the printed window is cut off at the bottom (%d of %d samples green)"
+          % (sum(below), len(below)))
     check(max(bw / img.width, bh / img.height) > 0.75,
           "the printed window is not fitted to the page: %d x %d on %d x %d"
           % (bw, bh, img.width, img.height))
