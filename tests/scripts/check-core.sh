@@ -9,7 +9,8 @@ cd "$1"
 # The core and its own tests.
 core=$( (find src -name '*.cpp' -o -name '*.h' | grep -v -E '^src/(desktop|web)/'
          find tests/geometry tests/paint tests/window tests/tools tests/commands \
-              tests/support/core_window.h tests/support/scripted_platform.h tests/fuzz/core_fuzzer.cpp \
+              tests/support/core_window.h tests/support/scripted_platform.h tests/support/held_buttons.h \
+              tests/support/quiet_platform.h tests/support/bitmap_compare.h tests/fuzz/core_fuzzer.cpp \
               tests/web/sessions.cpp tests/web/drag_core_bench.cpp \
               -name '*.cpp' -o -name '*.h' 2>/dev/null) | sort -u)
 toolkit=$(grep -l -E '#include[[:space:]]*[<"](Q[A-Za-z]|qt|cups/|emscripten)' $core || true)

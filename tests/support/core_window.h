@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/bitmap_compare.h"
+#include "support/held_buttons.h"
 #include "support/scripted_platform.h"
 #include "window/Form1.h"
 
@@ -45,13 +46,11 @@ protected:
 
     // The canvas's mouse events in canvas pixels, as a shell delivers them.
     void press(float x, float y, int button = Button::kLeftButton) {
-        held_ |= button;
-        form_->MouseDown(button, x, y);
+        mouse_.press(*form_, x, y, button);
     }
-    void move(float x, float y) { form_->MouseMove(held_, x, y); }
+    void move(float x, float y) { mouse_.move(*form_, x, y); }
     void release(float x, float y, int button = Button::kLeftButton) {
-        held_ &= ~button;
-        form_->MouseUp(button, x, y);
+        mouse_.release(*form_, x, y, button);
     }
     void drag(float x1, float y1, float x2, float y2) {
         press(x1, y1);
@@ -75,7 +74,7 @@ protected:
     ScriptedPlatform platform;
 
 private:
-    int held_ = 0;
+    test_support::HeldButtons mouse_;
     std::unique_ptr<window::Form1> form_ = std::make_unique<window::Form1>(platform);
 };
 

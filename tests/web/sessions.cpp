@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/held_buttons.h"
 #include "support/scripted_platform.h"
 #include "window/Form1.h"
 
@@ -107,13 +108,11 @@ public:
     // The canvas's mouse events as a shell delivers them: a move carries
     // the buttons held.
     void press(float x, float y, int button = Button::kLeftButton) {
-        held_ |= button;
-        form_->MouseDown(button, x, y);
+        mouse_.press(*form_, x, y, button);
     }
-    void move(float x, float y) { form_->MouseMove(held_, x, y); }
+    void move(float x, float y) { mouse_.move(*form_, x, y); }
     void release(float x, float y, int button = Button::kLeftButton) {
-        held_ &= ~button;
-        form_->MouseUp(button, x, y);
+        mouse_.release(*form_, x, y, button);
     }
     // A press, moves along the points, a release at the last one.
     void stroke(std::initializer_list<std::pair<float, float>> points) {
@@ -237,7 +236,7 @@ private:
     bool full_;
     test_support::ScriptedPlatform platform_;
     std::unique_ptr<window::Form1> form_;
-    int held_ = 0;
+    test_support::HeldButtons mouse_;
 };
 
 struct Session {
