@@ -4,8 +4,9 @@ no script error, shows every control of a native core's start-up with its
 caption and state, shows the core's bitmap on its canvas pixel for pixel,
 and with either Japanese face every visible caption fits its control.
 
-usage: smoke.py PAGE STARTUP-RECORDS-PROGRAM"""
+usage: smoke.py PAGE WEB-EXPECT-PROGRAM"""
 
+import json
 import os
 import subprocess
 import sys
@@ -17,11 +18,13 @@ page, records_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
     sys.exit("smoke: %s is missing: build it with make web" % page)
 
-expected = []
-for line in subprocess.run([records_program], check=True, capture_output=True,
-                           text=True).stdout.splitlines():
-    key, visible, enabled, checked, caption = line.split("\t", 4)
-    expected.append((key, visible == "1", enabled == "1", checked == "1", caption))
+# What a native core shows as it starts (web_expect, asked to show it).
+native = json.loads(subprocess.run([records_program], input="show\n", check=True,
+                                   capture_output=True, text=True).stdout.splitlines()[-1])
+expected = [(key, bool(c["visible"]), bool(c["enabled"]), bool(c["checked"]), c["caption"])
+            for key, c in native["controls"].items()]
+if len(expected) < 40:
+    sys.exit("smoke: the native core listed only %d controls" % len(expected))
 
 SHOWN = """JSON.stringify(%s.map(([id]) => {
   const el = document.getElementById(id);
@@ -77,7 +80,6 @@ with Chromium() as c:
     errors = c.eval("kusabi.errors")
     if errors:
         failures.append("script errors: %s" % errors)
-    import json
     shown = json.loads(c.eval(SHOWN % json.dumps([[e[0]] for e in expected])))
     for want, got in zip(expected, shown):
         if tuple(got) != want:
