@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from cdp import Chromium  # noqa: E402
+from browsers import Chromium  # noqa: E402
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 font = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--font=")), None)
@@ -18,8 +18,8 @@ clicks = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--click=")]
 page, out = args[0], args[1]
 width, height = (int(args[2]), int(args[3])) if len(args) >= 4 else (917, 687)
 url = "file://" + os.path.abspath(page) + ("?font=" + font if font else "")
-with Chromium(width, height) as c:
-    if not c.open(url):
+with Chromium(width, height, timeout=60) as c:
+    if not c.open_ready(url):
         sys.exit("web-screenshot: the page did not get ready")
     errors = c.eval("kusabi.errors")
     if errors:
@@ -27,5 +27,6 @@ with Chromium(width, height) as c:
     for id in clicks:
         c.eval("""document.getElementById(%r).click(); document.activeElement.blur();
                   new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))""" % id)
-    c.screenshot(out)
+    with open(out, "wb") as f:
+        f.write(c.png())
 print("web-screenshot:", out)

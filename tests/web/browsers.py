@@ -178,6 +178,16 @@ class Browser:
     def open(self, url):
         raise NotImplementedError
 
+    def open_ready(self, url, seconds=15):
+        """Opens the page and waits for kusabi.ready and two frames after it,
+        so that the screen shows what was painted; False if it never came."""
+        self.open(url)
+        self.wait_until("!!(window.kusabi && window.kusabi.ready)", seconds, "window.kusabi")
+        return self.eval("""Promise.race([
+            kusabi.ready.then(() => new Promise(r => requestAnimationFrame(() =>
+                requestAnimationFrame(() => r(true))))),
+            new Promise(r => setTimeout(() => r(false), %d))])""" % (seconds * 1000))
+
     # W3C action sources, as WebDriver's Perform Actions takes them.
     def actions(self, sources, release=True):
         """Plays them; release=False leaves held buttons held for the next call."""
@@ -373,9 +383,13 @@ class Chromium(Browser):
         self.eval("document.getElementById(%s).focus()" % json.dumps(element_id))
         self.command("Input.insertText", {"text": text})
 
-    def screenshot(self):
+    def png(self):
+        """The viewport as PNG bytes."""
         r = self.command("Page.captureScreenshot", {"format": "png"})
-        return Image.png(base64.b64decode(r["data"]))
+        return base64.b64decode(r["data"])
+
+    def screenshot(self):
+        return Image.png(self.png())
 
     def print_pdf(self):
         # A4, landscape: the page's own style sheet decides the rest.

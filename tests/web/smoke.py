@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cdp import Chromium  # noqa: E402
+from browsers import Chromium  # noqa: E402
 
 page, records_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
@@ -73,9 +73,9 @@ CLIPPED = """JSON.stringify([...document.querySelectorAll('#window > .c')].filte
   }).filter(([, , over, seen]) => over > 0.5 || !seen))"""
 
 failures = []
-with Chromium() as c:
+with Chromium(timeout=90) as c:
     url = "file://" + os.path.abspath(page)
-    if not c.open(url):
+    if not c.open_ready(url):
         sys.exit("smoke: the page did not get ready: errors %s" % c.eval("kusabi.errors"))
     errors = c.eval("kusabi.errors")
     if errors:
@@ -100,7 +100,7 @@ with Chromium() as c:
     if wrong:
         failures.append("%d canvas pixels differ from the core's bitmap" % wrong)
     for font in ("ipa", "noto"):
-        if not c.open(url + "?font=" + font):
+        if not c.open_ready(url + "?font=" + font):
             failures.append("the page did not get ready with ?font=" + font)
             continue
         # The angle panel too, shown.
