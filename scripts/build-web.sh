@@ -14,21 +14,17 @@ core=$(sed -n 's/^  \(src\/[a-z]*\/[A-Za-z0-9]*\.cpp\)$/\1/p' "$src/CMakeLists.t
 exports=$(grep -o 'EMSCRIPTEN_KEEPALIVE [^(]*kusabi_[a-z_]*' "$src"/src/web/WebApp.cpp |
           sed 's/.* \**\(kusabi_[a-z_]*\)$/"_\1"/' | paste -sd, -)
 
-# WebAssembly SIMD and bulk memory (every browser since 2023: Chrome and
-# Edge 91, Firefox 89, Safari 16.4) keep the drag within twice the native
-# time; the page tells a browser without them so.
-codegen=$(cat "$src/src/web/wasm-flags")
+# The core's files as the CMake build lists them, kept unchanged on disk
+# while they are, so nothing relinks for nothing.
+list=$out/core-sources.txt
+echo "$core" | cmp -s - "$list" 2>/dev/null || echo "$core" >"$list"
 
-cd "$src"
-em++ -std=c++20 $codegen -Wall -Wextra -Werror -Isrc \
-  $core src/web/*.cpp \
-  -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 \
-  -sENVIRONMENT=web -sINVOKE_RUN=0 \
-  -sEXPORTED_FUNCTIONS="[$exports,\"_malloc\",\"_free\"]" \
-  -sEXPORTED_RUNTIME_METHODS='["UTF8ToString","stringToUTF8","lengthBytesUTF8"]' \
-  --shell-file src/web/shell.html --post-js src/web/kusabi.js \
-  -o "$out/kusabi.html.tmp.html"
-mv "$out/kusabi.html.tmp.html" "$out/kusabi.html"
+# The code generation (src/web/wasm-flags) asks for WebAssembly SIMD and bulk
+# memory (every browser since 2023: Chrome and Edge 91, Firefox 89, Safari
+# 16.4), which keep the drag within twice the native time; the page tells a
+# browser without them so. Only what changed is compiled again, in parallel.
+make --no-print-directory -s -f "$src/src/web/wasm.mk" -j"$(nproc)" ROOT="$src" OUT="$out" \
+  CORE_LIST="$list" EXPORTS="$exports" "$out/kusabi.html"
 size=$(stat -c %s "$out/kusabi.html")
 [ "$size" -le 1048576 ] || { echo "build-web: kusabi.html is $size bytes, over 1 MB" >&2; exit 1; }
 echo "build-web: $out/kusabi.html ($size bytes)"

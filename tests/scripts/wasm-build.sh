@@ -17,7 +17,7 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 mkdir -p "$out"
 log="$out/build-$name.log"
-if ! make --no-print-directory -f "$root/tests/web/wasm.mk" -j"$(nproc)" ROOT="$root" OUT="$out" \
+if ! make --no-print-directory -f "$root/src/web/wasm.mk" -j"$(nproc)" ROOT="$root" OUT="$out" \
      CORE_LIST="$list" EXTRA="${EXTRA_WASM_FLAGS:-}" "$out/$name.js" >"$log" 2>&1; then
   cat "$log" >&2
   echo "wasm-build: the WebAssembly build of $name failed" >&2
