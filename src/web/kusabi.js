@@ -309,8 +309,12 @@
   const kButton = [1, 4, 2];
   let active = null, lastX = NaN, lastY = NaN, held = 0;
 
+  // Where the canvas is on screen changes only when the window is fitted
+  // again or shown again; read once then, not on every move (a read after
+  // the frame's style changes would lay the page out again).
+  let canvasRect = null;
   function canvasPixel(e) {
-    const r = gamen.getBoundingClientRect();
+    const r = canvasRect || (canvasRect = gamen.getBoundingClientRect());
     return [Math.floor((e.clientX - r.left) * W / r.width), Math.floor((e.clientY - r.top) * H / r.height)];
   }
 
@@ -493,6 +497,7 @@
   function fit() {
     // The window's own size, which needs no layout of the page to read.
     const vw = window.innerWidth, vh = window.innerHeight;
+    canvasRect = null;
     const s = Math.min(vw / 917, vh / 687);
     win.style.transform = 'translate(' + (vw - 917 * s) / 2 + 'px,' + (vh - 687 * s) / 2 + 'px) scale(' + s + ')';
   }
@@ -501,6 +506,7 @@
   function start(fresh) {
     if (fresh) call('start');
     alive = true;
+    canvasRect = null;
     active = null;
     lastX = lastY = NaN;
     held = 0;
