@@ -544,10 +544,38 @@ class Firefox(Browser):
 
 # ---- WebKitGTK: WebDriver classic through selenium, under a private Xvfb
 
+def display_taken(n):
+    """Whether an X server holds display n. A lock whose server is gone (one
+    killed outright cannot remove it) does not count: Xvfb replaces it."""
+    try:
+        with open("/tmp/.X%d-lock" % n) as f:
+            pid = int(f.read().strip())
+    except (OSError, ValueError):
+        return os.path.exists("/tmp/.X11-unix/X%d" % n)
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+def stop_x(proc):
+    """Ends the X server so that it removes its lock and socket itself."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(3)
+    except subprocess.TimeoutExpired:
+        kill_group(proc)
+
+
 def start_private_x(size="1280x1024"):
     """A private Xvfb on the first free display from :151 to :250."""
     for n in range(151, 251):
-        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+        if display_taken(n):
             continue
         proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", size + "x24", "-nolisten",
                                  "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -561,7 +589,7 @@ def start_private_x(size="1280x1024"):
             except OSError:
                 pass
             time.sleep(0.05)
-        kill_group(proc)
+        stop_x(proc)
     raise BrowserError("no free X display for WebKit")
 
 
@@ -614,7 +642,7 @@ class WebKit(Browser):
         except Exception:
             pass
         kill_group(self.proc)
-        kill_group(getattr(self, "xvfb", None))
+        stop_x(getattr(self, "xvfb", None))
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def crashed(self):
