@@ -1,13 +1,14 @@
 # make run   installs what is missing, builds and opens the window
 # make test  installs what is missing, builds and runs every test
 # make web   installs what is missing and builds the page, build-web/kusabi.html
+# make site  the page as a folder to host, build-web/site/
 BUILD ?= build
 WEB_BUILD ?= build-web
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build web run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web bench-web-core test-web clean format
+.PHONY: all deps build web site run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web bench-web-core test-web clean format
 
 all: build
 
@@ -23,6 +24,11 @@ build: deps
 web: deps
 	@scripts/build-web.sh $(WEB_BUILD)
 
+# The page as a site to host: build-web/site/, served as it is by any static
+# web server (index.html, manifest, icons, a service worker for offline use).
+site: web
+	@scripts/build-site.sh $(WEB_BUILD)/kusabi.html $(WEB_BUILD)/site
+
 run: build
 	$(BUILD)/kusabi
 
@@ -33,7 +39,7 @@ package: build
 
 # The plain tests first, so a plain failure shows at once; then the
 # sanitizer build and the fuzzers. The page is built first: its test opens it.
-test: build web
+test: build web site
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
 

@@ -527,6 +527,22 @@
   kusabi.state = () => json('state');
   kusabi.pixel = (x, y) => call('pixel', x | 0, y | 0) >>> 0;
 
+  // Served as the hosted site (its index.html names a manifest), the page
+  // has a worker keep it for use without the network. Opened from a file,
+  // or as the single file on a server, it has no worker and asks for none.
+  kusabi.worker = 'none';
+  function keepForOffline() {
+    if (!document.querySelector('link[rel="manifest"]') || !('serviceWorker' in navigator) ||
+        (location.protocol !== 'https:' && location.protocol !== 'http:'))
+      return;
+    kusabi.worker = 'registering';
+    navigator.serviceWorker.register('sw.js').then(
+      () => { kusabi.worker = 'registered'; },
+      // Not kept for offline use (a browser's private mode, a server that
+      // refuses workers): the page works as it is.
+      (e) => { kusabi.worker = 'failed: ' + String(e && e.message || e); });
+  }
+
   function boot() {
     call('start');
     build();
@@ -541,6 +557,7 @@
         kusabi.frames++;
         document.documentElement.dataset.ready = '1';
         resolveReady();
+        keepForOffline();
       });
     });
   }
