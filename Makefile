@@ -41,6 +41,7 @@ package: build
 # sanitizer build and the fuzzers. The page is built first: its test opens it.
 test: build web site
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@echo "== accessibility checkers' figures"; cat $(BUILD)/figures/*.txt 2>/dev/null || true
 	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
 
 # The core alone, configured without any toolkit (Qt is not looked for, so
