@@ -561,9 +561,16 @@ def fit_and_grab(p, width, height, pointer_type):
                    " visualViewport.scale : 1]") == [0, 0, 1], "the page scrolled or zoomed")
 
 
+# WebKitWebDriver releases every button as the left one and keeps the
+# right or middle one held, so the page gets a left click after it.
+WEBKIT_BUTTONS = "WebKit's driver releases the right and middle buttons as the left one"
+
+
 def right_and_middle(p):
     # The right button clears the bitmap and repaints the sectors, the
     # middle one does nothing, in every mode, and neither grabs a vertex.
+    if p.b.name == "webkit":
+        raise browsers.Unsupported(WEBKIT_BUTTONS)
     p.click("Check3")  # nonClear: a drag leaves every earlier sector
     p.drag([(600, 150), (630, 170), (660, 190), (680, 200)])
     p.agree("after a drag with nonClear")
@@ -666,12 +673,28 @@ WATCH_MENUS = ("(() => { window.__menus = []; window.addEventListener('contextme
                " e.defaultPrevented])); return 1; })()")
 
 
+# The menu events of a right click at each point, for a driver that cannot
+# play one: whether the page refused each.
+MENU_EVENTS = """((points) => points.map(([x, y]) => {
+  const e = document.elementFromPoint(x, y);
+  const refused = !e.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true,
+      cancelable: true, button: 2, buttons: 2, clientX: x, clientY: y}));
+  return [(e.closest('[id]') || {}).id, refused];
+}))(%s)"""
+
+
 def no_browser_menu(p):
     p.click("Check2")
-    p.b.eval(WATCH_MENUS)
     title = next(r["id"] for r in p.layout if r["caption"] == "くさび形の角")
     spots = [centre(p, i) for i in (title, "Label5_0", "Command4", "Check3", "Option3_0")]
     spots += [window_point(p, 914, 684), window_point(p, 2, 2)]
+    if p.b.name == "webkit":
+        print("  (%s; the page's menu events dispatched instead)" % WEBKIT_BUTTONS)
+        menus = p.b.eval(MENU_EVENTS % json.dumps(spots + [p.canvas_point(300, 300)[0]]))
+        check(all(m[1] for m in menus), "the browser's menu was let open at %s"
+              % [m[0] for m in menus if not m[1]])
+        return
+    p.b.eval(WATCH_MENUS)
     for x, y in spots:
         mouse(p, *presses(x, y, 1, button=2))
     p.drag([(300, 300)], button=2)  # on the canvas it clears, as the core says
