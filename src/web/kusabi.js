@@ -20,6 +20,9 @@
 //   ?font=ipa or ?font=noto puts that family first.
 //   window.print is looked up at each print, so a test may replace it
 //   (headless Chromium never finishes a page's own print dialog).
+//   html.print-window from a print 印刷 started until the browser's
+//   afterprint; without it, print media shows only div#printNote.
+//   The dialogs' text is 16 px times the window's fit (--fit on html).
 'use strict';
 
 (function () {
@@ -536,10 +539,13 @@
 
   // Ctrl+P (⌘P) is 印刷: the prompt first, as a click on it would. The
   // browser's own print would show the window without a name.
-  const isPrintKey = (e) => (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey &&
-      (e.key === 'p' || e.key === 'P' || (!/^[a-z]$/i.test(e.key) && e.code === 'KeyP'));
+  // Ctrl+A (⌘A) selects nothing outside the name field: the window's
+  // captions are no text to select.
+  const isKey = (e, letter) => (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey &&
+      (e.key.toLowerCase() === letter || (!/^[a-z]$/i.test(e.key) && e.code === 'Key' + letter.toUpperCase()));
   document.addEventListener('keydown', (e) => {
-    if (!isPrintKey(e)) return;
+    if (isKey(e, 'a') && !(e.target instanceof Element && e.target.closest('input'))) e.preventDefault();
+    if (!isKey(e, 'p')) return;
     e.preventDefault();
     const r = records.find((k) => k && k.name === 'Command6');
     if (!e.repeat && r) els[r.id].click();

@@ -643,6 +643,11 @@ def nothing_selectable(p):
           *[{"type": "pointerMove", "x": vx, "y": vy, "duration": 0} for vx, vy in path[1:]],
           {"type": "pointerUp", "button": 0})
     check(p.b.eval(SELECTED) == "", "a drag from the panel selects %r" % p.b.eval(SELECTED))
+    p.b.eval("(document.activeElement && document.activeElement.blur(), 1)")
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+        {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]}])
+    check(p.b.eval(SELECTED) == "", "Ctrl+A selects %r" % p.b.eval(SELECTED)[:80])
     p.drag([(600, 150), (650, 200)])
     p.agree("after a drag on the canvas")
     check(p.b.eval(SELECTED) == "", "after a drag on the canvas, %r is selected"
@@ -660,6 +665,14 @@ def nothing_selectable(p):
     got = p.b.eval("(() => { const i = document.getElementById('nameInput');"
                    " return [i.value, i.selectionStart, i.selectionEnd]; })()")
     check(got == ["さくら", 0, 3], "the name field, dragged across: value, selection %s" % got)
+    p.b.eval("(() => { const i = document.getElementById('nameInput'); i.focus();"
+             " i.setSelectionRange(3, 3); return 1; })()")
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+        {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]}])
+    got = p.b.eval("(() => { const i = document.getElementById('nameInput');"
+                   " return [i.value, i.selectionStart, i.selectionEnd]; })()")
+    check(got == ["さくら", 0, 3], "the name field after Ctrl+A: value, selection %s" % got)
     p.click("nameCancel", native=False)
     p.native.add("answer ")
     p.native.add("click Command6 -1")
