@@ -682,7 +682,7 @@ def nothing_selectable(p):
 # Every contextmenu event the page gets: where, and whether its default
 # (the browser's menu) was refused.
 WATCH_MENUS = ("(() => { window.__menus = []; window.addEventListener('contextmenu', (e) =>"
-               " __menus.push([(e.target.closest ? e.target.closest('[id]') : null || {}).id,"
+               " __menus.push([((e.target.closest && e.target.closest('[id]')) || {}).id,"
                " e.defaultPrevented])); return 1; })()")
 
 
