@@ -128,6 +128,17 @@ std::string PrintCommand::pdfFailedMessage() {
            "別の場所を選んで保存できます。";
 }
 
+// The label is text on every screen and page: a control character has no
+// glyph, and toolkits and browsers disagree on it (nothing, a box, or the
+// end of the text at a NUL), so it is left out. Tabs and line breaks are
+// shown as such.
+std::string PrintCommand::labelText(const std::string& learnerName) {
+    std::string shown = "名前：";
+    for (const char32_t u : codePoints(learnerName))
+        if (!isControl(u) || u == '\t' || u == '\n' || u == '\r') appendUtf8(shown, u);
+    return shown;
+}
+
 // Blanks, controls and the characters a file system or a USB stick's FAT
 // refuses become one blank; leading dots (a hidden file, a way up the
 // folders) and blanks at the ends go; the rest, Japanese letters among it,
@@ -171,7 +182,7 @@ void PrintCommand::named(const std::string& name) {
         return;
     }
     name_ = name;
-    f_.setNameCaption("名前：" + name);
+    f_.setNameCaption(labelText(name));
     f_.gamen().setBackgroundFromCurrent();
     f_.platform().printWindow([this](window::PrintOutcome outcome) { printed(outcome); });
 }

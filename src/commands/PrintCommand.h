@@ -32,6 +32,9 @@ public:
     static std::string printerFailedMessage();
     static std::string printerStoppedMessage();
     static std::string pdfFailedMessage();
+    // The name label's caption: the prefix and the name as typed, without
+    // the control characters that no screen shows alike.
+    static std::string labelText(const std::string& learnerName);
     // The PDF file's suggested name: the lesson's title and the learner's
     // name made safe for a file name, or the title alone.
     static std::string pdfFileName(const std::string& learnerName);

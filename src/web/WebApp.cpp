@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/WebPlatform.h"
@@ -26,10 +27,11 @@ std::string out;  // the last JSON answer; valid until the next call
 std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
 std::vector<int> rects;
 
-void str(const char* s) {
+// The whole text, a NUL in it too: a caption is not a C string.
+void str(std::string_view s) {
     out += '"';
-    for (const char* p = s ? s : ""; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -103,7 +105,7 @@ void control(window::ControlId id) {
     key("fit");
     str(fits[int(s.fit)]);
     key("caption");
-    str(c.caption.c_str());
+    str(c.caption);
     key("visible");
     out += c.visible ? "true" : "false";
     key("enabled");
@@ -113,7 +115,7 @@ void control(window::ControlId id) {
     key("bold");
     out += c.bold ? "true" : "false";
     key("description");
-    str(c.description.c_str());
+    str(c.description);
     out += '}';
 }
 
@@ -131,7 +133,7 @@ void text(window::TextId id) {
     key("top");
     num(t.top);
     key("caption");
-    str(t.caption.c_str());
+    str(t.caption);
     key("visible");
     out += t.visible ? "true" : "false";
     font(t.font);
@@ -320,8 +322,10 @@ EMSCRIPTEN_KEEPALIVE void kusabi_set_checked(int id, int checked) {
         app->form.controls().userSetChecked(id, checked != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void kusabi_answer_name(const char* name) {
-    app->platform.answerName(name ? name : "");
+// The name's UTF-8 bytes, `length` of them: a NUL typed or pasted into the
+// field is part of the answer, not its end.
+EMSCRIPTEN_KEEPALIVE void kusabi_answer_name(const char* name, int length) {
+    app->platform.answerName(name && length > 0 ? std::string(name, std::size_t(length)) : "");
 }
 
 EMSCRIPTEN_KEEPALIVE void kusabi_printed() {

@@ -20,6 +20,9 @@
 //   ?font=ipa or ?font=noto puts that family first.
 //   window.print is looked up at each print, so a test may replace it
 //   (headless Chromium never finishes a page's own print dialog).
+//   html.print-window from a print 印刷 started until the browser's
+//   afterprint; without it, print media shows only div#printNote.
+//   The dialogs' text is 16 px times the window's fit (--fit on html).
 'use strict';
 
 (function () {
@@ -399,11 +402,12 @@
 
   // ---- the platform's questions
 
+  // The text's UTF-8 bytes and their number, so that a NUL in it goes too.
   function withString(text, f) {
-    const n = lengthBytesUTF8(text) + 1;
-    const p = _malloc(n);
-    stringToUTF8(text, p, n);
-    try { f(p); } finally { _free(p); }
+    const n = lengthBytesUTF8(text);
+    const p = _malloc(n + 1);
+    stringToUTF8(text, p, n + 1);
+    try { f(p, n); } finally { _free(p); }
   }
 
   const nameDialog = $('nameDialog'), nameInput = $('nameInput');
@@ -412,12 +416,16 @@
     if (!nameOpen) return;
     nameOpen = false;
     nameDialog.close();
-    if (alive) forward(() => withString(text, (p) => call('answer_name', p)));
+    if (alive) forward(() => withString(text, (p, n) => call('answer_name', p, n)));
   }
   $('nameOk').addEventListener('click', () => answerName(nameInput.value));
   $('nameCancel').addEventListener('click', () => answerName(''));
+  // The Enter that confirms an input method's conversion is the input
+  // method's, not an answer: a name converted in several segments would be
+  // cut at the first. Safari sends that Enter after the composition has
+  // ended, with only its key code 229 to tell.
   nameInput.addEventListener('keydown', (e) => {
-    if (e.key === 'Enter' && !e.isComposing) {
+    if (e.key === 'Enter' && !e.isComposing && e.keyCode !== 229) {
       e.preventDefault();
       answerName(nameInput.value);
     }
@@ -468,6 +476,7 @@
     print() {
       setTimeout(() => {
         present();
+        document.documentElement.classList.add('print-window');
         window.print();
         if (alive) forward(() => call('printed'));
       }, 0);
@@ -499,6 +508,8 @@
     const vw = window.innerWidth, vh = window.innerHeight;
     canvasRect = null;
     const s = Math.min(vw / 917, vh / 687);
+    // The dialogs are sized from it too, so they read at the window's scale.
+    document.documentElement.style.setProperty('--fit', String(s));
     win.style.transform = 'translate(' + (vw - 917 * s) / 2 + 'px,' + (vh - 687 * s) / 2 + 'px) scale(' + s + ')';
   }
 
@@ -522,6 +533,34 @@
   $('restart').addEventListener('click', () => {
     start(true);
     requestFrame();
+  });
+
+  // ---- the page as a program, not a document
+
+  // Ctrl+P (⌘P) is 印刷: the prompt first, as a click on it would. The
+  // browser's own print would show the window without a name.
+  // Ctrl+A (⌘A) selects nothing outside the name field: the window's
+  // captions are no text to select.
+  const isKey = (e, letter) => (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey &&
+      (e.key.toLowerCase() === letter || (!/^[a-z]$/i.test(e.key) && e.code === 'Key' + letter.toUpperCase()));
+  document.addEventListener('keydown', (e) => {
+    if (isKey(e, 'a') && !(e.target instanceof Element && e.target.closest('input'))) e.preventDefault();
+    if (!isKey(e, 'p')) return;
+    e.preventDefault();
+    const r = records.find((k) => k && k.name === 'Command6');
+    if (!e.repeat && r) els[r.id].click();
+  }, true);
+  // A print from the browser's menu prints the note that says to use 印刷
+  // (the print style sheet); one that 印刷 started shows the window until
+  // the browser is done with it.
+  window.addEventListener('afterprint', () => {
+    document.documentElement.classList.remove('print-window');
+  });
+  // No menu of the browser's over the window: the right button is the
+  // canvas's, and the window's captions are no document. An input field
+  // keeps its menu, for pasting a name.
+  document.addEventListener('contextmenu', (e) => {
+    if (!(e.target instanceof Element && e.target.closest('input'))) e.preventDefault();
   });
 
   kusabi.state = () => json('state');

@@ -28,6 +28,8 @@ std::string tenThousandCharacters() {
 struct NameCase {
     const char* name;
     std::string answer;
+    // What the label shows after "名前：", when not the answer as typed.
+    std::string shown = {};
 };
 
 // Failures name the case, not its bytes.
@@ -41,7 +43,16 @@ const NameCase kHostileNames[] = {
     {"Image", "<img src=\"a.png\">"},
     {"Font", "<font color=red>赤</font>"},
     {"TenThousandCharacters", tenThousandCharacters()},
-    {"ControlCharacters", "a\rb\nc\td"s + "\0"s + "e\u202Efed\x1B[31m\x7F"},
+    // No screen shows a control character alike (the page's text ended at a
+    // NUL): the label leaves them out, tabs and line breaks apart.
+    {"ControlCharacters", "a\rb\nc\td"s + "\0"s + "e\u202Efed\x1B[31m\x7F",
+     "a\rb\nc\tde\u202Efed[31m"},
+    {"Nul", "ab\0cd"s, "abcd"},
+    {"C1Controls",
+     "ab\xC2\x85"
+     "c\xC2\x9B"
+     "d",
+     "abcd"},
     {"LineFeed", "山田\n太郎"},
     {"ThreeLinesWithCarriageReturn", "a\r\nb\nc"},
     {"LineSeparator", "山田\u2028花子"},
@@ -62,8 +73,9 @@ TEST_P(HostileNameTest, IsShownAsTypedPrintsAndTheWindowGoesOn) {
     platform.saves = {window::PdfOutcome::Saved};
     print(name);
 
-    EXPECT_EQ(nameLabel().caption, "名前：" + name);
-    EXPECT_EQ(nameLabel().caption.size(), std::string("名前：").size() + name.size());
+    const std::string& shown = GetParam().shown.empty() ? name : GetParam().shown;
+    EXPECT_EQ(nameLabel().caption, "名前：" + shown);
+    EXPECT_EQ(nameLabel().caption.size(), std::string("名前：").size() + shown.size());
     EXPECT_TRUE(nameLabel().visible);
     EXPECT_EQ(platform.prints, 1);
     EXPECT_EQ(platform.offers, Strings{PrintCommand::noPrinterMessage()});

@@ -221,7 +221,7 @@ public:
         expect(Next::Page);
         const window::Form1& f = *form;
         const window::TextOverlay& label = f.overlays().text(f.canvas().Label7);
-        REQUIRE(label.caption == "名前：" + asked_);
+        REQUIRE(label.caption == commands::PrintCommand::labelText(asked_));
         REQUIRE(label.visible);
         REQUIRE(f.gamen().hasBackground());
         ++totals.prints;
@@ -920,7 +920,7 @@ void print(Reader& r) {
     if (busy) return;
     if (!(hold & FuzzPlatform::kName)) {
         const std::string& now = f.overlays().text(f.canvas().Label7).caption;
-        REQUIRE(name.empty() ? now == before : now == "名前：" + name);
+        REQUIRE(name.empty() ? now == before : now == commands::PrintCommand::labelText(name));
     }
 }
 

@@ -61,6 +61,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/PrintCommand.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/Fonts.h"
@@ -347,7 +348,8 @@ void print(Reader& r) {
         REQUIRE(ui.offers.isEmpty());
         return;
     }
-    REQUIRE(c().Label7->text() == QStringLiteral("名前：") + ui.name);
+    REQUIRE(c().Label7->text() ==
+            QString::fromStdString(commands::PrintCommand::labelText(ui.name.toStdString())));
     REQUIRE(c().gamen->bitmap().hasBackground());
     REQUIRE(!ui.offers.isEmpty() &&
             ui.offers[0] == QString::fromStdString(commands::PrintCommand::noPrinterMessage()));

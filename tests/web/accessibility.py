@@ -2,8 +2,10 @@
 """Every control of the page from the browser's accessibility tree: each
 named by its caption with its kind's role, hidden ones absent, and Tab (and
 Shift+Tab) visiting the enabled, shown ones in the core's reading order, in
-each mode that changes which are reachable. The order, the captions and
-which controls are on come from the native core (web_expect).
+each mode that changes which are reachable. The reading order is written
+out here, as the desktop's test has it, so that a change to the core's own
+list fails here too; the captions and which controls are on come from the
+native core (web_expect).
 
     accessibility.py --engine chromium|firefox|webkit --page P --expect web_expect
 """
@@ -21,6 +23,17 @@ from page import Failure, Page, page_url  # noqa: E402
 ROLES = {"button": "button", "check": "checkbox", "option": "radio"}
 MODES = [("start-up", []), ("memo pen on", ["Command3"]), ("line tool on", ["Command5"]),
          ("angle panel shown", ["Check2"])]
+
+# Every control Tab can reach, in reading order: the top row left to right,
+# each pair of rows of small buttons upper row first, then the right-hand
+# column top to bottom (tests/desktop/app/accessibility_test.cpp).
+READING_ORDER = [
+    "Command5", "Option2_0", "Option2_1", "Option2_2", "Option2_3",
+    "Check1_0", "Check1_1", "Check1_2", "Check1_3", "Check1_4",
+    "Command3", "Option1_4", "Option1_5", "Option1_6", "Option1_7",
+    "Option1_0", "Option1_1", "Option1_2", "Option1_3", "Command1",
+    "Command4", "Check2", "Option3_0", "Option3_1", "Option3_2",
+    "Option3_3", "Check3", "Command6", "Command2"]
 
 # The control the focused element belongs to.
 FOCUSED = ("(() => { const ids = new Set(%s); let e = document.activeElement;"
@@ -160,9 +173,12 @@ def main():
                     # Values as they are now, not as laid out.
                     p.drag([(600, 150), (650, 230)])
                     want = p.agree(mode + ", A dragged")
-                order = [s["id"] for s in p.layout if s["kind"] != "label"
-                         and want["controls"][s["id"]]["visible"]
-                         and want["controls"][s["id"]]["enabled"]]
+                controls = {s["id"] for s in p.layout if s["kind"] != "label"}
+                if controls != set(READING_ORDER):
+                    raise Failure("the window's controls %s are not those of the reading order"
+                                  % sorted(controls ^ set(READING_ORDER)))
+                order = [c for c in READING_ORDER if want["controls"][c]["visible"]
+                         and want["controls"][c]["enabled"]]
                 problems = names(p, want) + label_texts(p, want) + canvas_named(p)
                 if problems:
                     raise Failure("names and roles:\n    " + "\n    ".join(problems))

@@ -329,24 +329,42 @@ class Chromium(Browser):
             for s in sources:
                 st = state.get(s["id"])
                 if s["type"] == "pointer" and st and st["down"]:
-                    up = {"type": "pointerUp", "button": 0}
                     if s.get("parameters", {}).get("pointerType") == "touch":
-                        self._touch(st, up)
-                    else:
-                        self._mouse(st, up)
+                        self._touch(st, {"type": "pointerUp", "button": 0})
+                        continue
+                    for button, (_, mask) in self.BUTTONS.items():
+                        if st.get("buttons", 0) & mask:
+                            self._mouse(st, {"type": "pointerUp", "button": button})
+            for value in ("\ue008", "\ue009", "\ue03d"):
+                if self._modifiers & self.MODIFIERS[self.KEYS[value][0]]:
+                    self._key({"type": "keyUp", "value": value})
+
+    # W3C's button numbers: the DevTools protocol's names and held-button bits.
+    BUTTONS = {0: ("left", 1), 1: ("middle", 4), 2: ("right", 2)}
 
     def _mouse(self, st, a):
+        held = st.get("buttons", 0)
         if a["type"] == "pointerMove":
             st["x"], st["y"] = a["x"], a["y"]
-            kind, extra = "mouseMoved", {"button": "left" if st["down"] else "none",
-                                         "buttons": 1 if st["down"] else 0}
-        elif a["type"] == "pointerDown":
-            st["down"] = True
-            kind, extra = "mousePressed", {"button": "left", "buttons": 1, "clickCount": 1}
+            name = next((n for n, m in self.BUTTONS.values() if held & m), "none")
+            kind, extra = "mouseMoved", {"button": name, "buttons": held}
         else:
-            st["down"] = False
-            kind, extra = "mouseReleased", {"button": "left", "buttons": 0, "clickCount": 1}
-        params = {"type": kind, "x": st["x"], "y": st["y"]}
+            name, mask = self.BUTTONS[a.get("button", 0)]
+            if a["type"] == "pointerDown":
+                # Presses at one place within half a second count up, as a
+                # WebDriver's do: a double and a triple click.
+                now, last = time.monotonic(), st.get("last_press")
+                again = last and last[:3] == (st["x"], st["y"], name) and now - last[3] < 0.5
+                st["count"] = st.get("count", 1) + 1 if again else 1
+                st["last_press"] = (st["x"], st["y"], name, now)
+                st["buttons"] = held | mask
+                kind = "mousePressed"
+            else:
+                st["buttons"] = held & ~mask
+                kind = "mouseReleased"
+            st["down"] = st["buttons"] != 0
+            extra = {"button": name, "buttons": st["buttons"], "clickCount": st.get("count", 1)}
+        params = {"type": kind, "x": st["x"], "y": st["y"], "modifiers": self._modifiers}
         params.update(extra)
         self.command("Input.dispatchMouseEvent", params)
 
@@ -366,15 +384,22 @@ class Chromium(Browser):
         self.command("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
     KEYS = {"\ue004": ("Tab", "Tab", 9), "\ue00c": ("Escape", "Escape", 27),
-            "\ue007": ("Enter", "Enter", 13), "\ue008": ("Shift", "ShiftLeft", 16)}
+            "\ue007": ("Enter", "Enter", 13), "\ue008": ("Shift", "ShiftLeft", 16),
+            "\ue009": ("Control", "ControlLeft", 17), "\ue03d": ("Meta", "MetaLeft", 91)}
+    # The protocol's modifier bits.
+    MODIFIERS = {"Control": 2, "Meta": 4, "Shift": 8}
+    _modifiers = 0
 
     def _key(self, a):
         key, code, vk = self.KEYS.get(a["value"], (a["value"], "", 0))
+        if len(key) == 1 and key.isascii() and key.isalpha():
+            code, vk = "Key" + key.upper(), ord(key.upper())
         kind = "keyDown" if a["type"] == "keyDown" else "keyUp"
-        if key == "Shift":
-            self._shift = 8 if kind == "keyDown" else 0
+        if key in self.MODIFIERS:
+            bit = self.MODIFIERS[key]
+            self._modifiers = self._modifiers | bit if kind == "keyDown" else self._modifiers & ~bit
         params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
-                  "modifiers": getattr(self, "_shift", 0)}
+                  "modifiers": self._modifiers}
         if kind == "keyDown" and key == "Enter":
             params["text"] = "\r"
         self.command("Input.dispatchKeyEvent", params)
@@ -392,10 +417,12 @@ class Chromium(Browser):
         return Image.png(self.png())
 
     def print_pdf(self):
-        # A4, landscape: the page's own style sheet decides the rest.
+        # A4, landscape, with the headers and footers a learner may have
+        # on: the page's own style sheet decides the rest.
         r = self.command("Page.printToPDF", {"landscape": True, "paperWidth": 8.27,
                                              "paperHeight": 11.69, "printBackground": True,
-                                             "preferCSSPageSize": True})
+                                             "preferCSSPageSize": True,
+                                             "displayHeaderFooter": True})
         return base64.b64decode(r["data"])
 
     def accessible(self, element_id):

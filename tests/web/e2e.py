@@ -320,9 +320,47 @@ def watch_print(p):
              " window.print = () => { window.__prints++; }; return 1; })()")
 
 
+def printed(p):
+    """The driver's print of the page as it stands: the PDF's page size,
+    its text, and its page rasterised."""
+    pdf = p.b.print_pdf()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "page.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+        pages = int(next(l.split()[1] for l in info.splitlines() if l.startswith("Pages:")))
+        check(pages == 1, "the print has %d pages" % pages)
+        size = next(l for l in info.splitlines() if l.startswith("Page size:")).split()
+        pw, ph = float(size[2]), float(size[4])
+        check(pw > ph, "the printed page is not landscape: %s x %s pt" % (pw, ph))
+        text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True,
+                              check=True, timeout=60).stdout
+        subprocess.run(["pdftoppm", "-r", "60", "-singlefile", path,
+                        os.path.join(tmp, "page")], check=True, timeout=60)
+        with open(os.path.join(tmp, "page.ppm"), "rb") as f:
+            img = browsers.Image.ppm(f.read())
+    return text, img
+
+
+PRINT_NOTE = "「印刷」ボタンで印刷してください"
+
+
+def note_printed(p, when):
+    """A print the page did not start itself (the browser's menu, Ctrl+P
+    let through) prints the note that says to use 印刷, not the window."""
+    text, img = printed(p)
+    check(PRINT_NOTE in text, "%s, the printed page reads %r, not the note to use 印刷"
+          % (when, " ".join(text.split())[:200]))
+    greens = sum(1 for y in range(0, img.height, 4) for x in range(0, img.width, 4)
+                 if near(img.rgb(x, y), GREEN, 6))
+    check(greens == 0, "%s, the printed note shows window green (%d samples)" % (when, greens))
+
+
 def print_pdf(p):
     if p.b.name == "webkit":
         raise browsers.Unsupported("WebKit's driver has no print command")
+    note_printed(p, "from the browser's menu before any 印刷")
     watch_print(p)
     open_name_dialog(p)
     answer_name(p, "さくら")
@@ -338,21 +376,12 @@ def print_pdf(p):
     time.sleep(0.3)
     check(p.b.eval("window.__prints") == 1, "the page printed %s times" % p.b.eval("window.__prints"))
     p.expect_no_errors()
-    pdf = p.b.print_pdf()
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "page.pdf")
-        with open(path, "wb") as f:
-            f.write(pdf)
-        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
-        pages = int(next(l.split()[1] for l in info.splitlines() if l.startswith("Pages:")))
-        check(pages == 1, "the print has %d pages" % pages)
-        size = next(l for l in info.splitlines() if l.startswith("Page size:")).split()
-        pw, ph = float(size[2]), float(size[4])
-        check(pw > ph, "the printed page is not landscape: %s x %s pt" % (pw, ph))
-        subprocess.run(["pdftoppm", "-r", "60", "-singlefile", path,
-                        os.path.join(tmp, "page")], check=True, timeout=60)
-        with open(os.path.join(tmp, "page.ppm"), "rb") as f:
-            img = browsers.Image.ppm(f.read())
+    # Chromium prints with its headers and footers on: the page leaves them
+    # no margin, so neither the path nor the title is printed.
+    text, img = printed(p)
+    title = p.b.eval("document.title")
+    check("file:" not in text and title not in text and PRINT_NOTE not in text,
+          "the printed page has text beside the window's: %r" % " ".join(text.split())[:300])
     greens = [(x, y) for y in range(0, img.height, 2) for x in range(0, img.width, 2)
               if near(img.rgb(x, y), GREEN, 6)]
     check(len(greens) > 0.05 * img.width * img.height / 4,
@@ -386,6 +415,9 @@ def print_pdf(p):
     dark = sum(1 for y in range(ny0, ny0 + int(16 * s)) for x in range(nx0, nx0 + int(90 * s))
                if is_dark(img.rgb(x, y)))
     check(dark > 5, "no name on the printed page (%d dark pixels at the name label)" % dark)
+    # The browser has finished with the print 印刷 started: its menu's
+    # next print is the note again.
+    note_printed(p, "from the browser's menu after 印刷")
 
 
 def markup_name(p):
@@ -529,6 +561,344 @@ def fit_and_grab(p, width, height, pointer_type):
                    " visualViewport.scale : 1]") == [0, 0, 1], "the page scrolled or zoomed")
 
 
+# WebKitWebDriver releases every button as the left one and keeps the
+# right or middle one held, so the page gets a left click after it.
+WEBKIT_BUTTONS = "WebKit's driver releases the right and middle buttons as the left one"
+
+
+def right_and_middle(p):
+    # The right button clears the bitmap and repaints the sectors, the
+    # middle one does nothing, in every mode, and neither grabs a vertex.
+    if p.b.name == "webkit":
+        raise browsers.Unsupported(WEBKIT_BUTTONS)
+    p.click("Check3")  # nonClear: a drag leaves every earlier sector
+    p.drag([(600, 150), (630, 170), (660, 190), (680, 200)])
+    p.agree("after a drag with nonClear")
+    trail = p.gamen_rgb()
+    p.drag([(300, 300)], button=1)
+    p.agree("after a middle click")
+    check(p.gamen_rgb() == trail, "a middle click changed the bitmap")
+    p.drag([(680, 200), (700, 240), (720, 260)], button=1)
+    want = p.agree("after a middle drag from A")
+    check(want["A"] == [680, 200], "a middle drag moved A in the core")
+    p.drag([(300, 300)], button=2)
+    p.agree("after a right click")
+    check(p.gamen_rgb() != trail, "a right click left the trail of sectors")
+    p.drag([(680, 200), (700, 240), (720, 260)], button=2)
+    want = p.agree("after a right drag from A")
+    check(want["A"] == [680, 200], "a right drag moved A in the core")
+    p.click("Command3")
+    p.drag([(100, 100), (200, 100), (300, 100)])
+    p.agree("after a memo stroke")
+    stroke = p.gamen_rgb()
+    p.drag([(100, 200), (200, 200), (300, 200)], button=1)
+    p.agree("after a middle drag with the memo pen")
+    check(p.gamen_rgb() == stroke, "a middle drag with the memo pen changed the bitmap")
+    p.drag([(400, 400)], button=2)
+    p.agree("after a right click with the memo pen")
+    check(p.gamen_rgb() != stroke, "a right click with the memo pen left the stroke")
+
+
+SELECTED = "(() => { const s = getSelection(); return s ? s.toString() : ''; })()"
+
+
+def window_point(p, x, y):
+    """The viewport point over window pixel (x, y)."""
+    left, top, width, height = p.rect("#window")
+    return int(left + (x + 0.5) * width / 917), int(top + (y + 0.5) * height / 687)
+
+
+def centre(p, element_id):
+    left, top, width, height = p.rect("#" + element_id)
+    return int(left + width / 2), int(top + height / 2)
+
+
+def mouse(p, *actions):
+    src = p.pointer("mouse")
+    src["actions"] = list(actions)
+    p.b.actions([src])
+    p.settle()
+
+
+def presses(x, y, times, button=0):
+    out = [{"type": "pointerMove", "x": x, "y": y, "duration": 0}]
+    for _ in range(times):
+        out += [{"type": "pointerDown", "button": button}, {"type": "pointerUp", "button": button}]
+    return out
+
+
+def nothing_selectable(p):
+    p.click("Check2")  # the values show
+    title = next(r["id"] for r in p.layout if r["caption"] == "くさび形の角")
+    x, y = centre(p, "Label5_0")
+    mouse(p, *presses(x, y, 2))
+    check(p.b.eval(SELECTED) == "", "a double-click on a value selects %r" % p.b.eval(SELECTED))
+    x, y = centre(p, title)
+    mouse(p, *presses(x, y, 3))
+    check(p.b.eval(SELECTED) == "", "a triple-click on the title selects %r" % p.b.eval(SELECTED))
+    # From the panel's corner along the top row to the window's left edge.
+    path = [window_point(p, *q) for q in ((914, 684), (914, 200), (860, 20), (100, 20), (2, 5))]
+    mouse(p, {"type": "pointerMove", "x": path[0][0], "y": path[0][1], "duration": 0},
+          {"type": "pointerDown", "button": 0},
+          *[{"type": "pointerMove", "x": vx, "y": vy, "duration": 0} for vx, vy in path[1:]],
+          {"type": "pointerUp", "button": 0})
+    check(p.b.eval(SELECTED) == "", "a drag from the panel selects %r" % p.b.eval(SELECTED))
+    p.b.eval("(document.activeElement && document.activeElement.blur(), 1)")
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+        {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]}])
+    check(p.b.eval(SELECTED) == "", "Ctrl+A selects %r" % p.b.eval(SELECTED)[:80])
+    p.drag([(600, 150), (650, 200)])
+    p.agree("after a drag on the canvas")
+    check(p.b.eval(SELECTED) == "", "after a drag on the canvas, %r is selected"
+          % p.b.eval(SELECTED))
+    # The name field is still a text field: typed into, and selected by a drag.
+    watch_print(p)
+    open_name_dialog(p)
+    p.b.type_text("nameInput", "さくら")
+    left, top, width, height = p.rect("#nameInput")
+    mouse(p, {"type": "pointerMove", "x": int(left + width - 4), "y": int(top + height / 2),
+              "duration": 0},
+          {"type": "pointerDown", "button": 0},
+          {"type": "pointerMove", "x": int(left + 1), "y": int(top + height / 2), "duration": 0},
+          {"type": "pointerUp", "button": 0})
+    got = p.b.eval("(() => { const i = document.getElementById('nameInput');"
+                   " return [i.value, i.selectionStart, i.selectionEnd]; })()")
+    check(got == ["さくら", 0, 3], "the name field, dragged across: value, selection %s" % got)
+    p.b.eval("(() => { const i = document.getElementById('nameInput'); i.focus();"
+             " i.setSelectionRange(3, 3); return 1; })()")
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": "\ue009"}, {"type": "keyDown", "value": "a"},
+        {"type": "keyUp", "value": "a"}, {"type": "keyUp", "value": "\ue009"}]}])
+    got = p.b.eval("(() => { const i = document.getElementById('nameInput');"
+                   " return [i.value, i.selectionStart, i.selectionEnd]; })()")
+    check(got == ["さくら", 0, 3], "the name field after Ctrl+A: value, selection %s" % got)
+    p.click("nameCancel", native=False)
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after the prompt is cancelled")
+
+
+# Every contextmenu event the page gets: where, and whether its default
+# (the browser's menu) was refused.
+WATCH_MENUS = ("(() => { window.__menus = []; window.addEventListener('contextmenu', (e) =>"
+               " __menus.push([((e.target.closest && e.target.closest('[id]')) || {}).id,"
+               " e.defaultPrevented])); return 1; })()")
+
+
+# The menu events of a right click at each point, for a driver that cannot
+# play one: whether the page refused each.
+MENU_EVENTS = """((points) => points.map(([x, y]) => {
+  const e = document.elementFromPoint(x, y);
+  const refused = !e.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true,
+      cancelable: true, button: 2, buttons: 2, clientX: x, clientY: y}));
+  return [(e.closest('[id]') || {}).id, refused];
+}))(%s)"""
+
+
+def no_browser_menu(p):
+    p.click("Check2")
+    title = next(r["id"] for r in p.layout if r["caption"] == "くさび形の角")
+    spots = [centre(p, i) for i in (title, "Label5_0", "Command4", "Check3", "Option3_0")]
+    spots += [window_point(p, 914, 684), window_point(p, 2, 2)]
+    if p.b.name == "webkit":
+        print("  (%s; the page's menu events dispatched instead)" % WEBKIT_BUTTONS)
+        menus = p.b.eval(MENU_EVENTS % json.dumps(spots + [p.canvas_point(300, 300)[0]]))
+        check(all(m[1] for m in menus), "the browser's menu was let open at %s"
+              % [m[0] for m in menus if not m[1]])
+        return
+    p.b.eval(WATCH_MENUS)
+    for x, y in spots:
+        mouse(p, *presses(x, y, 1, button=2))
+    p.drag([(300, 300)], button=2)  # on the canvas it clears, as the core says
+    p.agree("after right clicks over the window")
+    menus = p.b.eval("__menus")
+    if not menus:
+        raise browsers.Unsupported("the driver's right clicks raise no contextmenu event")
+    check(len(menus) == len(spots) + 1 and all(m[1] for m in menus),
+          "%d right clicks; the browser's menu was let open at %s"
+          % (len(spots) + 1, [m[0] for m in menus if not m[1]] or "none, but %d events" % len(menus)))
+    if p.b.name != "chromium":
+        # A menu left open in Firefox's or WebKit's session takes the next input.
+        print("  (%s: the name field's own menu is left to Chromium)" % p.b.name)
+        return
+    watch_print(p)
+    open_name_dialog(p)
+    mouse(p, *presses(*centre(p, "nameInput"), 1, button=2))
+    last = p.b.eval("__menus")[-1]
+    check(last == ["nameInput", False], "the name field's menu (for pasting): %s" % last)
+
+
+def print_key(p):
+    # Ctrl+P (⌘P) is 印刷: the prompt, then the print with the name; the
+    # browser's own print is refused.
+    watch_print(p)
+    p.b.eval("(() => { window.__keys = []; window.addEventListener('keydown', (e) => {"
+             " if (e.key === 'p') __keys.push([e.ctrlKey, e.metaKey, e.defaultPrevented]); });"
+             " return 1; })()")
+    for n, (modifier, name) in enumerate((("\ue009", "Ctrl+P"), ("\ue03d", "Meta+P"))):
+        chord = [{"type": "keyDown", "value": modifier}, {"type": "keyDown", "value": "p"},
+                 {"type": "keyUp", "value": "p"}, {"type": "keyUp", "value": modifier}]
+        p.b.actions([{"type": "key", "id": "keyboard", "actions": chord}])
+        p.settle()
+        keys = p.b.eval("__keys")
+        check(len(keys) == 2 * n + 1, "%s: the page saw %s" % (name, keys))
+        if name == "Meta+P" and not keys[-1][1]:
+            print("  (%s: its Meta key is no metaKey; Meta+P skipped)" % p.b.name)
+            break
+        check(keys[-1][2], "%s: the browser's own print was let through" % name)
+        p.b.wait_until("document.getElementById('nameDialog').open", 5, "the prompt after " + name)
+        p.native.add("answer 花子%d" % n)
+        p.native.add("click Command6 -1")
+        # Again while the prompt is open: the same prompt, no second one.
+        p.b.actions([{"type": "key", "id": "keyboard", "actions": chord}])
+        p.settle()
+        check(p.b.eval("__keys")[-1][2], "%s at the prompt: the browser's print let through" % name)
+        check(p.b.eval("window.__prints") == n, "%s printed before the name was given" % name)
+        p.b.type_text("nameInput", "花子%d" % n)
+        p.keys("\ue007")
+        p.b.wait_until("!document.getElementById('nameDialog').open", 5, "the prompt to close")
+        p.b.wait_until("window.__prints === %d" % (n + 1), 5, "the print after " + name)
+        want = p.agree("after %s and a name" % name)
+        check(want["name"] == "名前：花子%d" % n and len(want["asked"]) == n + 1,
+              "the core's label %r after %d prompts" % (want["name"], len(want["asked"])))
+
+
+def dialogs_scaled(p):
+    # The prompt and the message read at the window's scale, as its 12-px
+    # captions do: 16 px at scale 1.
+    scale = p.rect("#window")[2] / 917
+    vw, vh = p.b.eval("[innerWidth, innerHeight]")
+    parts = {"nameDialog": ["nameTitle", "namePrompt", "nameInput", "nameOk", "nameCancel"],
+             "messageDialog": ["messageTitle", "messageText", "messageOk"]}
+    sizes = ("((ids) => ids.map((id) => parseFloat(getComputedStyle("
+             "document.getElementById(id)).fontSize)))(%s)")
+    for dialog, ids in parts.items():
+        if dialog == "nameDialog":
+            open_name_dialog(p)
+        else:
+            p.b.eval("Module.kusabiShell.message('プリンターが応答しないため、印刷できませんでした。',"
+                     " false), 1")
+            p.b.wait_until("document.getElementById('messageDialog').open", 5, "the message")
+        got = p.b.eval(sizes % json.dumps(ids))
+        check(all(abs(g - 16 * scale) < 0.6 for g in got),
+              "at %d x %d (scale %.2f) %s's text is %s px, not %.1f" % (
+                  vw, vh, scale, dialog, got, 16 * scale))
+        left, top, width, height = p.rect("#" + dialog)
+        check(width >= 320 * scale - 1 and left >= 0 and top >= 0 and left + width <= vw
+              and top + height <= vh, "at %d x %d %s is %s" % (vw, vh, dialog,
+                                                               (left, top, width, height)))
+        ok = "nameCancel" if dialog == "nameDialog" else "messageOk"
+        p.click(ok, native=False)
+        p.b.wait_until("!document.getElementById(%s).open" % json.dumps(dialog), 5, "to close")
+    p.native.add("answer ")
+    p.native.add("click Command6 -1")
+    p.agree("after the scaled dialogs")
+
+
+def nul_in_name(p):
+    # A NUL pasted into the field: the label shows the name on both sides of
+    # it, as the desktop's does, and is as wide as the name without it.
+    watch_print(p)
+    widths = []
+    for name in ("ab\0cd", "abcd"):
+        open_name_dialog(p)
+        p.b.eval("(() => { const i = document.getElementById('nameInput');"
+                 " i.value = %s; i.dispatchEvent(new Event('input')); return 1; })()"
+                 % json.dumps(name))
+        check(p.b.eval("document.getElementById('nameInput').value") == name,
+              "the field does not hold %r" % name)
+        p.native.add("answer " + name)
+        p.native.add("click Command6 -1")
+        p.click("nameOk", native=False)
+        p.b.wait_until("!document.getElementById('nameDialog').open", 5, "the prompt to close")
+        p.settle()
+        want = p.agree("after the name %r" % name)
+        check(want["name"] == "名前：abcd", "the core's label after %r: %r" % (name, want["name"]))
+        widths.append(p.rect("#Label7")[2])
+    check(widths[0] == widths[1], "the label is %.1f px wide with the NUL, %.1f without" % tuple(widths))
+
+
+# A name typed with an input method, converted in two segments, each
+# confirmed by an Enter: the answer is the name whole, and only the Enter
+# after the conversion answers. Each entry: the reading, the converted
+# text, and whether its Enter comes inside the composition (as most
+# browsers send it) or just after it with key code 229 (as Safari does).
+SEGMENTS = [("やまだ", "山田", "inside"), ("はなこ", "花子", "after")]
+
+COMPOSE = """((segments) => {
+  const i = document.getElementById('nameInput');
+  i.focus();
+  const enter = (composing) => {
+    const e = new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', isComposing: composing,
+                                            bubbles: true, cancelable: true});
+    Object.defineProperty(e, 'keyCode', {get: () => 229});
+    Object.defineProperty(e, 'which', {get: () => 229});
+    i.dispatchEvent(e);
+  };
+  const compose = (type, data) => i.dispatchEvent(new CompositionEvent(type, {data, bubbles: true}));
+  for (const [reading, converted, when] of segments) {
+    const before = i.value;
+    compose('compositionstart', '');
+    for (const text of [reading, converted]) {
+      i.value = before + text;
+      compose('compositionupdate', text);
+      i.dispatchEvent(new InputEvent('input', {data: text, isComposing: true, bubbles: true}));
+    }
+    if (when === 'inside') enter(true);
+    compose('compositionend', converted);
+    if (when === 'after') enter(false);
+    if (!document.getElementById('nameDialog').open) return i.value;
+  }
+  return null;
+})(%s)"""
+
+
+def input_method_name(p):
+    watch_print(p)
+    open_name_dialog(p)
+    name = "".join(s[1] for s in SEGMENTS)
+    if p.b.name == "chromium":
+        # The browser's own composition, as an input method drives it.
+        p.b.eval("(() => { window.__enters = []; document.getElementById('nameInput')"
+                 ".addEventListener('keydown', (e) => { if (e.key === 'Enter')"
+                 " __enters.push(e.isComposing); }); return 1; })()")
+        for reading, converted, _ in SEGMENTS:
+            cmd = p.b.command
+            cmd("Input.imeSetComposition", {"text": reading, "selectionStart": len(reading),
+                                            "selectionEnd": len(reading)})
+            cmd("Input.imeSetComposition", {"text": converted, "selectionStart": len(converted),
+                                            "selectionEnd": len(converted)})
+            cmd("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Enter", "code": "Enter",
+                                           "windowsVirtualKeyCode": 13})
+            cmd("Input.insertText", {"text": converted})
+            cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Enter", "code": "Enter",
+                                           "windowsVirtualKeyCode": 13})
+            p.settle()
+            check(p.b.eval("document.getElementById('nameDialog').open"),
+                  "the Enter converting %s answered the prompt with %r" % (
+                      converted, p.b.eval("document.getElementById('nameInput').value")))
+        check(p.b.eval("__enters") == [True, True],
+              "the Enters inside the composition were seen as %s" % p.b.eval("__enters"))
+        check(p.b.eval("document.getElementById('nameInput').value") == name,
+              "the field holds %r" % p.b.eval("document.getElementById('nameInput').value"))
+    else:
+        print("  (%s: its driver has no input method; composition events dispatched)" % p.b.name)
+    # Composition and key events as each engine's input methods send them.
+    p.b.eval("(() => { document.getElementById('nameInput').value = ''; return 1; })()")
+    cut = p.b.eval(COMPOSE % json.dumps(SEGMENTS))
+    check(cut is None, "an Enter inside a conversion answered the prompt with %r" % cut)
+    check(p.b.eval("document.getElementById('nameInput').value") == name, "the field holds %r"
+          % p.b.eval("document.getElementById('nameInput').value"))
+    p.native.add("answer " + name)
+    p.native.add("click Command6 -1")
+    p.keys("\ue007")  # the Enter after the conversion answers
+    p.b.wait_until("!document.getElementById('nameDialog').open", 5, "Enter to answer")
+    p.settle()
+    want = p.agree("after a name converted in two segments")
+    check(want["name"] == "名前：" + name, "the core's label: %r" % want["name"])
+
+
 SCENARIOS = [
     ("start-up", start_up, {}),
     ("drag A and D with the mouse", drag_mouse, {}),
@@ -539,14 +909,24 @@ SCENARIOS = [
     ("grid on and off", grid, {}),
     ("angle panel and the four examples", panel_and_examples, {}),
     ("reset", reset, {}),
+    ("the right button clears, the middle one does nothing", right_and_middle, {}),
+    ("nothing in the window is selectable; the name field is", nothing_selectable, {}),
+    ("no browser menu over the window", no_browser_menu, {}),
+    ("Ctrl+P and Meta+P are 印刷", print_key, {}),
+    ("a NUL in the name", nul_in_name, {}),
+    ("a name converted by an input method", input_method_name, {}),
     ("print to PDF with a name", print_pdf, {}),
     ("a name with markup stays text; cancel and Esc", markup_name, {}),
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
     ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
+    ("the dialogs at 1920 x 1080 scale with the window", dialogs_scaled,
+     {"viewport": (1920, 1080)}),
     ("fit at 844 x 390 sideways phone, finger grab of A, no scroll",
      lambda p: fit_and_grab(p, 844, 390, "touch"), {"viewport": (844, 390), "mobile": True}),
+    ("the dialogs at 844 x 390 scale with the window", dialogs_scaled,
+     {"viewport": (844, 390), "mobile": True}),
 ]
 
 

@@ -165,12 +165,17 @@ class Page:
         return {"type": "pointer", "id": "p-" + pointer_type,
                 "parameters": {"pointerType": pointer_type}, "actions": []}
 
-    def drag(self, points, pointer_type="mouse", rect=None, hold=None):
+    # W3C's button numbers (0 left, 1 middle, 2 right) as the core numbers them.
+    CORE_BUTTON = {0: 1, 1: 4, 2: 2}
+
+    def drag(self, points, pointer_type="mouse", rect=None, hold=None, button=0):
         """Press at the first canvas point, move through the others and
         release at the last; points may lie off the canvas. Each move waits
         until the page has shown the one before (the browser would merge
         moves within one frame, and the native core is to get the same
-        ones). With hold, hold() runs before the release."""
+        ones). With hold, hold() runs before the release. `button` is W3C's
+        number of the mouse button pressed."""
+        core = self.CORE_BUTTON[button]
         rect = rect or self.rect("#gamen")
         mapped = [self.canvas_point(x, y, rect) for x, y in points]
 
@@ -184,16 +189,16 @@ class Page:
         # finger too, as the desktop's toolkit reports it.
         (vx, vy), (px, py) = mapped[0]
         self.native.add("move %d %d" % (px, py))
-        self.native.add("press %d %d" % (px, py))
+        self.native.add("press %d %d %d" % (px, py, core))
         play({"type": "pointerMove", "x": vx, "y": vy, "duration": 0},
-             {"type": "pointerDown", "button": 0})
+             {"type": "pointerDown", "button": button})
         for (vx, vy), (px, py) in mapped[1:]:
             self.native.add("move %d %d" % (px, py))
             play({"type": "pointerMove", "x": vx, "y": vy, "duration": 0})
         if hold:
             hold()
-        self.native.add("release %d %d" % mapped[-1][1])
-        play({"type": "pointerUp", "button": 0}, release=True)
+        self.native.add("release %d %d %d" % (mapped[-1][1] + (core,)))
+        play({"type": "pointerUp", "button": button}, release=True)
         return [m[1] for m in mapped]
 
     def click(self, control, times=1, native=True):

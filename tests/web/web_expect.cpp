@@ -4,7 +4,9 @@
 // session on the page and compare, so every expected number of the figure
 // comes from the core itself.
 //
-//   press X Y | move X Y | release X Y   canvas pixels, left button
+//   press X Y [B] | move X Y | release X Y [B]
+//                                        canvas pixels; B the core's button code
+//                                        (1 left, 2 right, 4 middle), left if left out
 //   click NAME [INDEX]                   the learner's click on a control
 //   answer TEXT                          the next name the prompt gets
 //   show                                 captions, vertices, state, controls, lines,
@@ -154,15 +156,17 @@ int main() {
         if (op.empty() || op[0] == '#') continue;
         if (op == "press" || op == "move" || op == "release") {
             float x = 0, y = 0;
+            int button = 0;
             in >> x >> y;
+            if (!(in >> button)) button = tools::kLeftButton;
             if (op == "press") {
-                held |= tools::kLeftButton;
-                form.MouseDown(tools::kLeftButton, x, y);
+                held |= button;
+                form.MouseDown(button, x, y);
             } else if (op == "move") {
                 form.MouseMove(held, x, y);
             } else {
-                held &= ~tools::kLeftButton;
-                form.MouseUp(tools::kLeftButton, x, y);
+                held &= ~button;
+                form.MouseUp(button, x, y);
             }
         } else if (op == "click") {
             std::string name;

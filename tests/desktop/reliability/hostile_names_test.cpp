@@ -14,6 +14,8 @@ namespace {
 struct NameCase {
     const char* name;
     QString (*answer)();
+    // What the label shows after "名前：", when not the answer as typed.
+    QString (*shown)() = nullptr;
 };
 
 QString tenThousandCharacters() {
@@ -35,7 +37,8 @@ TEST_P(HostileNameTest, IsShownAsTypedPrintsOnePageAndTheWindowGoesOn) {
     print(name);
 
     Label* label = c().Label7;
-    EXPECT_EQ(label->text(), QStringLiteral("名前：") + name);
+    const QString shown = GetParam().shown ? GetParam().shown() : name;
+    EXPECT_EQ(label->text(), QStringLiteral("名前：") + shown);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(ui->offers,
               QStringList{QString::fromStdString(commands::PrintCommand::noPrinterMessage())});
@@ -64,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return QStringLiteral("a\rb\nc\td") + QChar(0) + QStringLiteral("e") +
                             QChar(0x202E) + QStringLiteral("fed") + QChar(0x1B) +
                             QStringLiteral("[31m");
+                 },
+                 [] {
+                     return QStringLiteral("a\rb\nc\tde") + QChar(0x202E) +
+                            QStringLiteral("fed[31m");
                  }},
         NameCase{"Arabic", [] { return QStringLiteral("محمد علي"); }},
         NameCase{"Hebrew", [] { return QStringLiteral("דוד כהן"); }},
@@ -71,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Emoji", [] { return QStringLiteral("😀👩‍👩‍👧🇯🇵✏️"); }},
         NameCase{"OnlyBlanks", [] { return QStringLiteral("  \u3000 "); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A NUL in a name (pasted into the prompt) is neither shown nor the end of
+// the name: the label reads on, as the page's does, and looks just as the
+// label of the name without it.
+TEST_F(PrintingWindowTest, ANulInTheNameIsLeftOutAndTheRestShown) {
+    print(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+    Label* label = c().Label7;
+    EXPECT_EQ(label->text(), QStringLiteral("名前：abcd"));
+    const QImage withNul = label->grab().toImage();
+    print(QStringLiteral("abcd"));
+    EXPECT_EQ(label->grab().toImage(), withNul);
+}
 
 // A line break in a name (a pasted one keeps it) makes the label a line
 // taller: every line is shown, not only the first.
