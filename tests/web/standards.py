@@ -8,7 +8,8 @@ printed:
   reported, not failed: the layout's 17-pixel rows are smaller than 24 CSS
   pixels at scale 1.
 - Lighthouse's accessibility category against the page in headless
-  Chromium (--lighthouse): the score must be 100.
+  Chromium (--lighthouse): 100 on a desktop screen; on a phone held upright
+  (the window at less than half its size) only the target size may fail.
 
     standards.py --engine chromium|firefox|webkit --page P --npm DIR [--lighthouse]
                  [--report FILE]
@@ -20,9 +21,11 @@ make test prints at its end.
 import argparse
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -80,7 +83,10 @@ def axe(engine, page, axe_js):
 
 def lighthouse(page, npm):
     """Lighthouse's accessibility score of the page served from 127.0.0.1
-    (it does not take file:// addresses)."""
+    (it does not take file:// addresses), as a laptop or a projector shows
+    it (its desktop screen, 1350 x 940: the window fitted at 1.37), which
+    must be 100, and on its phone held upright (412 x 823, the window at
+    0.45), where only WCAG 2.2's target size may fail and is reported."""
     folder, name = os.path.split(os.path.abspath(page))
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
@@ -91,7 +97,7 @@ def lighthouse(page, npm):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               start_new_session=True)
     out = os.path.join(os.environ.get("TMPDIR", "/tmp"), "kusabi-lighthouse-%d.json" % os.getpid())
-    failures = []
+    failures, profile = [], None
     try:
         end = time.monotonic() + 10
         while True:
@@ -102,32 +108,38 @@ def lighthouse(page, npm):
                 if time.monotonic() > end:
                     raise Failure("the web server did not start")
                 time.sleep(0.05)
-        profile = os.path.join(os.environ.get("TMPDIR", "/tmp"), "kusabi-lh-profile-%d" % os.getpid())
-        r = subprocess.run(
-            [os.path.join(npm, "node_modules", ".bin", "lighthouse"),
-             "http://127.0.0.1:%d/%s" % (port, name), "--only-categories=accessibility",
-             "--output=json", "--output-path=" + out, "--quiet",
-             "--chrome-flags=--headless=new --no-sandbox --user-data-dir=" + profile],
-            env=dict(os.environ, CHROME_PATH=browsers.CHROMIUM), capture_output=True, text=True,
-            timeout=120)
-        if r.returncode != 0:
-            raise Failure("lighthouse failed: %s" % (r.stderr.strip()[-800:] or r.returncode))
-        with open(out) as f:
-            result = json.load(f)
-        score = result["categories"]["accessibility"]["score"]
-        below = ["%s (%s)" % (k, a["title"]) for k, a in result["audits"].items()
-                 if a.get("scoreDisplayMode") == "binary" and a.get("score") == 0]
-        say("Lighthouse %s accessibility score: %d%s" % (
-            result.get("lighthouseVersion", "?"), round(score * 100),
-            "; failing audits: " + ", ".join(below) if below else ""))
-        if score < 1:
-            failures.append("Lighthouse's accessibility score is %d, not 100: %s"
-                            % (round(score * 100), ", ".join(below)))
+        profile = tempfile.mkdtemp(prefix="kusabi-lighthouse-")
+        for screen, flags, may_fail in [("desktop 1350 x 940", ["--preset=desktop"], set()),
+                                        ("phone 412 x 823", ["--form-factor=mobile"],
+                                         {"target-size"})]:
+            r = subprocess.run(
+                [os.path.join(npm, "node_modules", ".bin", "lighthouse"),
+                 "http://127.0.0.1:%d/%s" % (port, name), "--only-categories=accessibility",
+                 "--output=json", "--output-path=" + out, "--quiet",
+                 "--chrome-flags=--headless=new --no-sandbox --user-data-dir=" + profile] + flags,
+                env=dict(os.environ, CHROME_PATH=browsers.CHROMIUM), capture_output=True,
+                text=True, timeout=120)
+            if r.returncode != 0:
+                raise Failure("lighthouse failed: %s" % (r.stderr.strip()[-800:] or r.returncode))
+            with open(out) as f:
+                result = json.load(f)
+            score = result["categories"]["accessibility"]["score"]
+            below = [k for k, a in result["audits"].items()
+                     if a.get("scoreDisplayMode") == "binary" and a.get("score") == 0]
+            say("Lighthouse %s accessibility score, %s: %d%s" % (
+                result.get("lighthouseVersion", "?"), screen, round(score * 100),
+                "; failing: " + ", ".join(below) if below else ""))
+            unexpected = [k for k in below if k not in may_fail]
+            if unexpected or (not may_fail and score < 1):
+                failures.append("Lighthouse, %s: score %d, failing %s"
+                                % (screen, round(score * 100), ", ".join(unexpected)))
     finally:
         server.terminate()
         server.wait(5)
         if os.path.exists(out):
             os.remove(out)
+        if profile:
+            shutil.rmtree(profile, ignore_errors=True)
     return failures
 
 
