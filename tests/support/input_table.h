@@ -182,9 +182,11 @@ public:
         std::function<void()> onAsk;
         void askName(const std::string& prompt, const std::string& title,
                      std::function<void(const std::string&)> answer) override {
-            holdNames = true;
+            // A name queued before the prompt answers it at once; else the
+            // prompt stays open until an `answer` step.
+            holdNames = names.empty();
             ScriptedPlatform::askName(prompt, title, std::move(answer));
-            if (onAsk) onAsk();
+            if (onAsk && pendingName) onAsk();
         }
     };
 

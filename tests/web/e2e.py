@@ -529,6 +529,109 @@ def fit_and_grab(p, width, height, pointer_type):
                    " visualViewport.scale : 1]") == [0, 0, 1], "the page scrolled or zoomed")
 
 
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "input", "cases.txt")
+KEYS = {"space": (" ", "Space", 32, " "), "enter": ("Enter", "Enter", 13, "\r"),
+        "left": ("ArrowLeft", "ArrowLeft", 37, ""), "up": ("ArrowUp", "ArrowUp", 38, ""),
+        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, "")}
+BITS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
+
+
+def read_table():
+    cases = []
+    with open(TABLE, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            if line.startswith("case "):
+                cases.append((line[5:], []))
+            elif cases:
+                cases[-1][1].append(line)
+    return cases
+
+
+def play_case(p, steps):
+    """One case of the input table with the DevTools protocol's raw input:
+    mouse and pen events with any button, touch points, keys with their
+    repeat flag on a focused control. Each line goes to the native core too,
+    which checks the expectations; at each one the page must agree."""
+    cmd = p.b.command
+    left, top, width, height = p.rect("#gamen")
+    url = p.b.eval("location.href")
+    held, fingers = {}, {}
+    at = lambda x, y: (left + float(x) * width / W, top + float(y) * height / H)
+    for line in steps:
+        w = line.split()
+        if w[0] == "pointer":
+            kind, pid = w[2], w[3]
+            move = w[1] == "move"
+            x, y = at(*(w[4:6] if move else w[5:7]))
+            button = None if move else w[4]
+            bits = held.get((kind, pid), 0)
+            if w[1] == "down":
+                bits |= BITS[button]
+            elif w[1] == "up":
+                bits &= ~BITS[button]
+            held[(kind, pid)] = bits
+            if kind == "touch":
+                if w[1] == "up":
+                    fingers.pop(pid, None)
+                else:
+                    fingers[pid] = (x, y)
+                kind_of = {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[w[1]]
+                cmd("Input.dispatchTouchEvent", {"type": kind_of, "touchPoints": [
+                    {"x": fx, "y": fy, "id": int(fid)} for fid, (fx, fy) in fingers.items()]})
+            else:
+                names = [n for n, b in BITS.items() if bits & b]
+                cmd("Input.dispatchMouseEvent", {
+                    "type": {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[w[1]],
+                    "x": x, "y": y, "button": button or (names[0] if names else "none"),
+                    "buttons": bits, "clickCount": 1, "pointerType": kind})
+            p.settle()
+        elif w[0] == "key":
+            key, code, vk, text = KEYS[w[3]]
+            p.b.eval("(() => { const e = document.getElementById(%s);"
+                     " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
+                     % json.dumps(w[2]))
+            event = {"type": "keyDown" if w[1] == "down" else "keyUp", "key": key, "code": code,
+                     "windowsVirtualKeyCode": vk, "autoRepeat": len(w) > 4}
+            if w[1] == "down" and text:
+                event["text"] = text
+            cmd("Input.dispatchKeyEvent", event)
+        elif w[0] == "click":
+            # Taps in a row come within one frame, before the page shows the first.
+            l, t, cw, ch = p.rect("#" + w[1])
+            src = p.pointer("mouse")
+            src["actions"] = [{"type": "pointerMove", "x": int(l + cw / 2), "y": int(t + ch / 2),
+                               "duration": 0},
+                              {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+            p.b.actions([src])
+        elif w[0] == "answer":
+            p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
+            p.b.eval("document.getElementById('nameCancel').click()")
+        p.native.add(line)
+        if w[0] == "expect":
+            p.settle()
+            check(p.b.eval("location.href") == url, "the page went to %s" % p.b.eval("location.href"))
+            p.agree(line)
+
+
+def input_table(p):
+    if p.b.name != "chromium":
+        raise browsers.Unsupported("only the DevTools protocol sends key repeats, the back and"
+                                   " forward buttons, pens and a mouse beside a finger")
+    for n, (name, steps) in enumerate(read_table()):
+        if n:
+            p.start()
+        if any(l.split()[2:3] == ["eraser"] for l in steps if l.startswith("pointer")):
+            print("  (skipped: %s: no driver sends a pen's eraser end)" % name)
+            continue
+        try:
+            play_case(p, steps)
+        except Failure as e:
+            raise Failure("%s: %s" % (name, e))
+
+
 SCENARIOS = [
     ("start-up", start_up, {}),
     ("drag A and D with the mouse", drag_mouse, {}),
@@ -543,6 +646,7 @@ SCENARIOS = [
     ("a name with markup stays text; cancel and Esc", markup_name, {}),
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
     ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
+    ("the input table (tests/input/cases.txt)", input_table, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
     ("fit at 844 x 390 sideways phone, finger grab of A, no scroll",
