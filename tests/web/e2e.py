@@ -620,6 +620,7 @@ def input_table(p):
     if p.b.name != "chromium":
         raise browsers.Unsupported("only the DevTools protocol sends key repeats, the back and"
                                    " forward buttons, pens and a mouse beside a finger")
+    failed = []
     for n, (name, steps) in enumerate(read_table()):
         if n:
             p.start()
@@ -629,7 +630,8 @@ def input_table(p):
         try:
             play_case(p, steps)
         except Failure as e:
-            raise Failure("%s: %s" % (name, e))
+            failed.append("%s: %s" % (name, e))
+    check(not failed, "%d cases:\n  " % len(failed) + "\n  ".join(failed))
 
 
 SCENARIOS = [
