@@ -83,7 +83,7 @@ inline window::ControlId controlNamed(const window::Controls& c, const std::stri
 }
 
 // Every pointer's held buttons, as the device would report them.
-class HeldButtons {
+class PointersHeld {
 public:
     int& of(window::PointerKind kind, int id) {
         for (auto& h : held_)
@@ -101,7 +101,7 @@ private:
 };
 
 // A pointer step as the raw event a shell would report; false for others.
-inline bool pointerEvent(const InputStep& s, HeldButtons& held, window::PointerEvent& e) {
+inline bool pointerEvent(const InputStep& s, PointersHeld& held, window::PointerEvent& e) {
     const auto& w = s.words;
     if (w.size() < 5 || w[0] != "pointer") return false;
     e.kind = pointerKind(w[2]);
@@ -225,7 +225,7 @@ public:
 
     Platform platform;
     window::Form1 form{platform};
-    HeldButtons held;
+    PointersHeld held;
 };
 
 }  // namespace test_support

@@ -550,62 +550,160 @@ def read_table():
     return cases
 
 
+W3C_KEYS = {"space": " ", "enter": "\ue007", "left": "\ue012", "up": "\ue013",
+            "right": "\ue014", "down": "\ue015"}
+W3C_BUTTONS = {"left": 0, "middle": 1, "right": 2, "back": 3, "forward": 4}
+
+
+class DevToolsInput:
+    """The table's raw input through the DevTools protocol: mouse and pen
+    events with any button and fractional positions, touch points, keys with
+    their repeat flag."""
+
+    def __init__(self, p):
+        self.p, self.fingers = p, {}
+
+    def pointer(self, kind, pid, what, button, bits, x, y):
+        cmd = self.p.b.command
+        if kind == "touch":
+            if what == "up":
+                self.fingers.pop(pid, None)
+            else:
+                self.fingers[pid] = (x, y)
+            cmd("Input.dispatchTouchEvent", {
+                "type": {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[what],
+                "touchPoints": [{"x": fx, "y": fy, "id": int(f)}
+                                for f, (fx, fy) in self.fingers.items()]})
+            return
+        names = [n for n, b in BITS.items() if bits & b]
+        cmd("Input.dispatchMouseEvent", {
+            "type": {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[what],
+            "x": x, "y": y, "button": button or (names[0] if names else "none"),
+            "buttons": bits, "clickCount": 1, "pointerType": kind})
+
+    def key(self, what, name, repeat):
+        key, code, vk, text = KEYS[name]
+        event = {"type": "keyDown" if what == "down" else "keyUp", "key": key, "code": code,
+                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat}
+        if what == "down" and text:
+            event["text"] = text
+        self.p.b.command("Input.dispatchKeyEvent", event)
+
+    def clicks(self, points):
+        # Sent together, without waiting for each, so the taps come within
+        # one frame, before the page shows the first.
+        b = self.p.b
+        sent = []
+        for x, y in points:
+            for kind, buttons in (("mouseMoved", 0), ("mousePressed", 1), ("mouseReleased", 0)):
+                b._next += 1
+                sent.append(b._next)
+                b._send({"id": b._next, "sessionId": b.session, "method": "Input.dispatchMouseEvent",
+                         "params": {"type": kind, "x": x, "y": y, "buttons": buttons,
+                                    "button": "none" if kind == "mouseMoved" else "left",
+                                    "clickCount": 1}})
+        while sent:
+            reply = b._receive()
+            if reply.get("id") in sent:
+                sent.remove(reply["id"])
+            else:
+                b.events.append(reply)
+
+    def done(self):
+        pass
+
+
+class WebDriverInput:
+    """The same through WebDriver's actions (Firefox, WebKit): whole CSS
+    pixels; each pointer and the keyboard keep what they hold from one step
+    to the next, and a key pressed again while held is its repeat."""
+
+    def __init__(self, p):
+        self.p = p
+
+    def pointer(self, kind, pid, what, button, bits, x, y):
+        src = {"type": "pointer", "id": "%s-%s" % (kind, pid),
+               "parameters": {"pointerType": kind}, "actions": [
+                   {"type": "pointerMove", "x": int(x), "y": int(y), "duration": 0}]}
+        if what != "move":
+            src["actions"].append({"type": "pointerDown" if what == "down" else "pointerUp",
+                                   "button": W3C_BUTTONS[button]})
+        self.p.b.actions([src], release=False)
+
+    def key(self, what, name, repeat):
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]}],
+            release=False)
+
+    def clicks(self, points):
+        src = self.p.pointer("mouse")
+        for x, y in points:
+            src["actions"] += [{"type": "pointerMove", "x": int(x), "y": int(y), "duration": 0},
+                               {"type": "pointerDown", "button": 0},
+                               {"type": "pointerUp", "button": 0}]
+        self.p.b.actions([src], release=False)
+
+    def done(self):
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": []}], release=True)
+
+
+def unplayable(engine, steps):
+    """Why this engine's driver cannot play the case; None when it can."""
+    pointers = [l.split() for l in steps if l.startswith("pointer")]
+    if any(w[2] == "eraser" for w in pointers):
+        return "no driver sends a pen's eraser end"
+    if engine == "chromium":
+        return None
+    if any("." in v for w in pointers for v in w[-2:]):
+        return "WebDriver moves to whole CSS pixels only"
+    if engine == "webkit" and any(w[2] in ("touch", "pen") for w in pointers):
+        return "WebKit's driver sends touch and pen actions as the mouse"
+    if engine == "firefox" and any(w[2] == "pen" for w in pointers):
+        return "Firefox's driver has no pen actions"
+    return None
+
+
 def play_case(p, steps):
-    """One case of the input table with the DevTools protocol's raw input:
-    mouse and pen events with any button, touch points, keys with their
-    repeat flag on a focused control. Each line goes to the native core too,
-    which checks the expectations; at each one the page must agree."""
-    cmd = p.b.command
+    """One case of the input table with real input events. Each line goes to
+    the native core too, which checks the expectations; at each one the page
+    must agree with it."""
     left, top, width, height = p.rect("#gamen")
     url = p.b.eval("location.href")
-    held, fingers = {}, {}
+    device = DevToolsInput(p) if p.b.name == "chromium" else WebDriverInput(p)
+    held = {}
     at = lambda x, y: (left + float(x) * width / W, top + float(y) * height / H)
+    taps = []
+
+    def tap_now():
+        if taps:
+            device.clicks(taps)
+            del taps[:]
+            p.settle()
+
     for line in steps:
         w = line.split()
+        if w[0] != "click":
+            tap_now()
         if w[0] == "pointer":
-            kind, pid = w[2], w[3]
-            move = w[1] == "move"
-            x, y = at(*(w[4:6] if move else w[5:7]))
-            button = None if move else w[4]
+            kind, pid, what = w[2], w[3], w[1]
+            x, y = at(*(w[4:6] if what == "move" else w[5:7]))
+            button = None if what == "move" else w[4]
             bits = held.get((kind, pid), 0)
-            if w[1] == "down":
+            if what == "down":
                 bits |= BITS[button]
-            elif w[1] == "up":
+            elif what == "up":
                 bits &= ~BITS[button]
             held[(kind, pid)] = bits
-            if kind == "touch":
-                if w[1] == "up":
-                    fingers.pop(pid, None)
-                else:
-                    fingers[pid] = (x, y)
-                kind_of = {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[w[1]]
-                cmd("Input.dispatchTouchEvent", {"type": kind_of, "touchPoints": [
-                    {"x": fx, "y": fy, "id": int(fid)} for fid, (fx, fy) in fingers.items()]})
-            else:
-                names = [n for n, b in BITS.items() if bits & b]
-                cmd("Input.dispatchMouseEvent", {
-                    "type": {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[w[1]],
-                    "x": x, "y": y, "button": button or (names[0] if names else "none"),
-                    "buttons": bits, "clickCount": 1, "pointerType": kind})
-            p.settle()
+            device.pointer(kind, pid, what, button, bits, x, y)
+            p.settle()  # the browser would merge moves within a frame
         elif w[0] == "key":
-            key, code, vk, text = KEYS[w[3]]
             p.b.eval("(() => { const e = document.getElementById(%s);"
                      " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
                      % json.dumps(w[2]))
-            event = {"type": "keyDown" if w[1] == "down" else "keyUp", "key": key, "code": code,
-                     "windowsVirtualKeyCode": vk, "autoRepeat": len(w) > 4}
-            if w[1] == "down" and text:
-                event["text"] = text
-            cmd("Input.dispatchKeyEvent", event)
+            device.key(w[1], w[3], len(w) > 4)
         elif w[0] == "click":
-            # Taps in a row come within one frame, before the page shows the first.
             l, t, cw, ch = p.rect("#" + w[1])
-            src = p.pointer("mouse")
-            src["actions"] = [{"type": "pointerMove", "x": int(l + cw / 2), "y": int(t + ch / 2),
-                               "duration": 0},
-                              {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
-            p.b.actions([src])
+            taps.append((int(l + cw / 2), int(t + ch / 2)))
         elif w[0] == "answer":
             p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
             p.b.eval("document.getElementById('nameCancel').click()")
@@ -614,22 +712,22 @@ def play_case(p, steps):
             p.settle()
             check(p.b.eval("location.href") == url, "the page went to %s" % p.b.eval("location.href"))
             p.agree(line)
+    tap_now()
+    device.done()
 
 
 def input_table(p):
-    if p.b.name != "chromium":
-        raise browsers.Unsupported("only the DevTools protocol sends key repeats, the back and"
-                                   " forward buttons, pens and a mouse beside a finger")
     failed = []
     for n, (name, steps) in enumerate(read_table()):
         if n:
             p.start()
-        if any(l.split()[2:3] == ["eraser"] for l in steps if l.startswith("pointer")):
-            print("  (skipped: %s: no driver sends a pen's eraser end)" % name)
+        why = unplayable(p.b.name, steps)
+        if why:
+            print("  (%s: skipped %r: %s)" % (p.b.name, name, why))
             continue
         try:
             play_case(p, steps)
-        except Failure as e:
+        except (Failure, browsers.BrowserError) as e:
             failed.append("%s: %s" % (name, e))
     check(not failed, "%d cases:\n  " % len(failed) + "\n  ".join(failed))
 

@@ -226,7 +226,7 @@ private:
     const std::vector<InputStep>& steps_;
     std::size_t next_ = 0;
     DesktopWindow form_;
-    test_support::HeldButtons held_;
+    test_support::PointersHeld held_;
     std::vector<int> fingers_;
 };
 
