@@ -44,7 +44,9 @@ enum class Key { Space, Enter, Left, Right, Up, Down, Other };
 // canvas, keys and clicks on controls, and the questions the shell shows.
 // Everything an input means is decided here, once, for every shell; what
 // passes goes on to the canvas's MouseDown, MouseMove and MouseUp and to
-// the controls' handlers.
+// the controls' handlers. Keys on the canvas itself (picking A or D and
+// moving it) would come in as keys too and reach the canvas's handlers
+// through the same down, move and up as a pointer.
 class Input {
 public:
     explicit Input(Form1& form) : f_(form) {}
