@@ -4,36 +4,40 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTabletEvent>
+#include <QTouchEvent>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-int mouseButtonCode(Qt::MouseButton b) {
+int pointerBit(Qt::MouseButton b) {
     switch (b) {
         case Qt::LeftButton:
-            return kLeftButton;
+            return window::kPrimary;
         case Qt::RightButton:
-            return kRightButton;
+            return window::kSecondary;
         case Qt::MiddleButton:
-            return kMiddleButton;
+            return window::kAuxiliary;
+        case Qt::BackButton:
+            return window::kBack;
+        case Qt::ForwardButton:
+            return window::kForward;
         default:
             return 0;
     }
 }
 
-int mouseButtonsCode(Qt::MouseButtons bs) {
-    int code = 0;
-    if (bs & Qt::LeftButton) code |= kLeftButton;
-    if (bs & Qt::RightButton) code |= kRightButton;
-    if (bs & Qt::MiddleButton) code |= kMiddleButton;
-    return code;
+int pointerBits(Qt::MouseButtons bs) {
+    int bits = 0;
+    for (Qt::MouseButton b :
+         {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+        if (bs & b) bits |= pointerBit(b);
+    return bits;
 }
 
-// The pixel under the pointer, also where the toolkit reports fractions.
-float pixelOf(double v) {
-    return float(std::floor(v));
-}
+// Ids of the pointers that come as mouse and pen events; a finger's is its
+// touch point's, far above them.
+constexpr int kMouseId = 1, kPenId = 2, kFirstTouchId = 100;
 
 }  // namespace
 
@@ -85,6 +89,7 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overl
     // outline follows the hovering pointer, or pen.
     setMouseTracking(true);
     setTabletTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setCursor(Qt::CrossCursor);
     for (std::size_t i = 0; i < overlays.lineCount(); ++i)
         lines_.emplace_back(new LineControl(this, window::LineId(i)));
@@ -120,48 +125,46 @@ void Surface::paintEvent(QPaintEvent* e) {
             p.drawLine(QLineF(s[0], s[1], s[2], s[3]));
         }
     }
-    const window::ShapeOverlay& s = overlays_.shape();
-    const bool onCanvas = std::isfinite(s.left) && std::isfinite(s.top) &&
-                          s.left < Canvas::kWidth + 8 && s.top < Canvas::kHeight + 8 &&
-                          s.left + s.width > -8 && s.top + s.height > -8;
-    if (s.visible && onCanvas) {
-        const int d = std::min(s.width, s.height);
-        // The box is centred on the pointer's pixel, the square (x, y) to
-        // (x + 1, y + 1) here, and the eraser's band on that square's middle:
-        // so is the ring, d pixels across. At one device pixel per pixel an
-        // aliased one-pixel pen fills the pixel right of and below its path;
-        // scaled up it straddles the path, which then runs through the
-        // middles of the ring's pixels.
-        const double ring = p.device()->devicePixelRatioF() > 1 ? 0.5 : 0.0;
-        const QPointF corner(s.left + (s.width - d + 1) / 2.0 + ring,
-                             s.top + (s.height - d + 1) / 2.0 + ring);
-        p.setPen(QPen(QColor::fromRgb(s.rgb), 1));
+    const window::Ring ring = overlays_.ring();
+    if (ring.shown) {
+        const int d = ring.diameter;
+        // At one device pixel per pixel an aliased one-pixel pen fills the
+        // pixel right of and below its path; scaled up it straddles the
+        // path, which then runs through the middles of the ring's pixels.
+        const double half = p.device()->devicePixelRatioF() > 1 ? 0.5 : 0.0;
+        p.setPen(QPen(QColor::fromRgb(overlays_.shape().rgb), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(corner, QSizeF(d - 1, d - 1)));
+        p.drawEllipse(QRectF(QPointF(ring.left + half, ring.top + half), QSizeF(d - 1, d - 1)));
     }
 }
 
+// Raw events only: what a press means, for which pointer, is the core's.
+void Surface::report(window::PointerAction action, int id, window::PointerKind kind, int button,
+                     int buttons, QPointF at) {
+    if (onPointer) onPointer({action, id, kind, button, buttons, at.x(), at.y()});
+}
+
+void Surface::mouse(QMouseEvent* e, window::PointerAction action) {
+    // A finger or pen the system turned into mouse events came here already
+    // as itself.
+    if (e->source() != Qt::MouseEventNotSynthesized) return;
+    report(action, kMouseId, window::PointerKind::Mouse, pointerBit(e->button()),
+           pointerBits(e->buttons()), e->position());
+}
+
 void Surface::mousePressEvent(QMouseEvent* e) {
-    if (onMouseDown)
-        onMouseDown(mouseButtonCode(e->button()), pixelOf(e->position().x()),
-                    pixelOf(e->position().y()));
+    mouse(e, window::PointerAction::Down);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
-    if (onMouseMove)
-        onMouseMove(mouseButtonsCode(e->buttons()), pixelOf(e->position().x()),
-                    pixelOf(e->position().y()));
+    mouse(e, window::PointerAction::Move);
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e) {
-    if (onMouseUp)
-        onMouseUp(mouseButtonCode(e->button()), pixelOf(e->position().x()),
-                  pixelOf(e->position().y()));
+    mouse(e, window::PointerAction::Up);
 }
 
-// A pen works the canvas as the mouse does, its tip as the left button.
-// Taking the event keeps Qt from also making a mouse event of it. A finger
-// needs nothing here: Qt turns an untaken touch into mouse events.
+// Taking the event keeps Qt from also making a mouse event of it.
 void Surface::tabletEvent(QTabletEvent* e) {
     const QEvent::Type type = e->type();
     if (type != QEvent::TabletPress && type != QEvent::TabletMove &&
@@ -170,17 +173,60 @@ void Surface::tabletEvent(QTabletEvent* e) {
         return;
     }
     e->accept();
-    const float x = pixelOf(e->position().x()), y = pixelOf(e->position().y());
-    // As Qt does for the mouse: a press or release somewhere new is first a
-    // move there, with the buttons held before it.
-    if (type != QEvent::TabletMove && penAt_ != QPointF(x, y) && onMouseMove)
-        onMouseMove(mouseButtonsCode(e->buttons() ^ e->button()), x, y);
-    penAt_ = QPointF(x, y);
-    const int button = mouseButtonCode(e->button());
-    if (type == QEvent::TabletPress && onMouseDown) onMouseDown(button, x, y);
-    if (type == QEvent::TabletMove && onMouseMove)
-        onMouseMove(mouseButtonsCode(e->buttons()), x, y);
-    if (type == QEvent::TabletRelease && onMouseUp) onMouseUp(button, x, y);
+    const auto kind = e->pointerType() == QPointingDevice::PointerType::Eraser
+                          ? window::PointerKind::PenEraser
+                          : window::PointerKind::Pen;
+    const auto action = type == QEvent::TabletPress     ? window::PointerAction::Down
+                        : type == QEvent::TabletRelease ? window::PointerAction::Up
+                                                        : window::PointerAction::Move;
+    report(action, kPenId, kind, pointerBit(e->button()), pointerBits(e->buttons()), e->position());
+}
+
+// Each finger as a pointer of its own; the core decides which one counts.
+void Surface::touch(QTouchEvent* e) {
+    using window::PointerAction;
+    if (e->type() == QEvent::TouchCancel) {
+        for (int id : touching_)
+            report(PointerAction::Cancel, id, window::PointerKind::Touch, 0, 0, {});
+        touching_.clear();
+        return;
+    }
+    for (const QEventPoint& p : e->points()) {
+        const int id = kFirstTouchId + p.id();
+        switch (p.state()) {
+            case QEventPoint::Pressed:
+                touching_.push_back(id);
+                report(PointerAction::Down, id, window::PointerKind::Touch, window::kPrimary,
+                       window::kPrimary, p.position());
+                break;
+            case QEventPoint::Updated:
+                report(PointerAction::Move, id, window::PointerKind::Touch, 0, window::kPrimary,
+                       p.position());
+                break;
+            case QEventPoint::Released:
+                touching_.erase(std::remove(touching_.begin(), touching_.end(), id),
+                                touching_.end());
+                report(PointerAction::Up, id, window::PointerKind::Touch, window::kPrimary, 0,
+                       p.position());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool Surface::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            touch(static_cast<QTouchEvent*>(e));
+            e->accept();
+            return true;
+        default:
+            return QWidget::event(e);
+    }
 }
 
 // ---- Canvas

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "paint/Bitmap.h"
+#include "window/Input.h"
 #include "window/Overlays.h"
 
+class QTouchEvent;
 class Surface;
 
 // A view of one overlay line of the core: what the canvas draws, and a
@@ -66,12 +68,10 @@ private:
     Surface* owner_;
 };
 
-// Mouse buttons as the handlers number them.
-enum MouseButtonCode { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-
 // The drawable area of the canvas: shows the core's bitmap straight from its
 // memory and the core's overlay lines and outline above it, repaints only
-// what the core says changed, and reports the pointer in whole canvas pixels.
+// what the core says changed, and reports every mouse, finger and pen event
+// on it, as it comes, in canvas pixels.
 class Surface : public QWidget {
     Q_OBJECT
 public:
@@ -84,7 +84,7 @@ public:
     // Repaints what the bitmap and the overlays changed since the last call.
     void showChanges();
 
-    std::function<void(int button, float x, float y)> onMouseDown, onMouseMove, onMouseUp;
+    std::function<void(const window::PointerEvent&)> onPointer;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -92,16 +92,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void tabletEvent(QTabletEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void updateArea(const paint::Rect& r);
+    void mouse(QMouseEvent* e, window::PointerAction action);
+    void touch(QTouchEvent* e);
+    void report(window::PointerAction action, int id, window::PointerKind kind, int button,
+                int buttons, QPointF at);
 
     paint::Bitmap& bitmap_;
     window::Overlays& overlays_;
     QImage image_;  // wraps bitmap_'s memory
     std::vector<std::unique_ptr<LineControl>> lines_;
     ShapeControl shape_;
-    std::optional<QPointF> penAt_;  // where the pen was last reported
+    std::vector<int> touching_;  // the fingers down, for a cancelled touch
 };
 
 // The picture surface `gamen`: a sunken 2-pixel frame around the surface.

@@ -103,7 +103,9 @@ QImage DesktopPlatform::windowImage(int scale) const {
 
 void DesktopPlatform::askName(const std::string& prompt, const std::string& title,
                               std::function<void(const std::string&)> answer) {
-    answer(ui_->askName(&w_, qs(prompt), qs(title)).toStdString());
+    const std::string name =
+        asking([&] { return ui_->askName(&w_, qs(prompt), qs(title)); }).toStdString();
+    answer(name);
 }
 
 void DesktopPlatform::printWindow(std::function<void(window::PrintOutcome)> done) {
@@ -184,7 +186,8 @@ void DesktopPlatform::finish(printing::Outcome outcome) {
 }
 
 void DesktopPlatform::offerPdf(const std::string& message, std::function<void(bool)> answer) {
-    answer(ui_->offerPdf(&w_, qs(message)));
+    const bool wanted = asking([&] { return ui_->offerPdf(&w_, qs(message)); });
+    answer(wanted);
 }
 
 // Qt's own PDF page of a printer-less QPrinter: A4, landscape, 10-point
@@ -192,7 +195,7 @@ void DesktopPlatform::offerPdf(const std::string& message, std::function<void(bo
 // default printer first, and that service may not answer.
 void DesktopPlatform::savePdf(const std::string& fileName,
                               std::function<void(window::PdfOutcome)> done) {
-    const QString file = ui_->choosePdfFile(&w_, qs(fileName));
+    const QString file = asking([&] { return ui_->choosePdfFile(&w_, qs(fileName)); });
     if (file.isEmpty()) {
         done(window::PdfOutcome::Cancelled);
         return;
@@ -205,7 +208,10 @@ void DesktopPlatform::savePdf(const std::string& fileName,
 }
 
 void DesktopPlatform::tell(const std::string& message) {
-    ui_->inform(&w_, qs(message));
+    asking([&] {
+        ui_->inform(&w_, qs(message));
+        return 0;
+    });
 }
 
 void DesktopPlatform::endProgram() {

@@ -58,6 +58,8 @@ public:
     // Runs before the window is drawn for a page: the shell shows what the
     // handlers changed first.
     std::function<void()> beforePrint;
+    // Told when a dialog opens (true) and once it is answered (false).
+    std::function<void(bool open)> onQuestion;
     // A page is on its way to the print service.
     bool isPrinting() const { return job_ != nullptr; }
 
@@ -75,6 +77,14 @@ public:
 
 private:
     struct Job;
+    // Shows a modal dialog, telling onQuestion around it.
+    template <typename F>
+    auto asking(F&& dialog) {
+        if (onQuestion) onQuestion(true);
+        auto answer = dialog();
+        if (onQuestion) onQuestion(false);
+        return answer;
+    }
     void finish(printing::Outcome outcome);
     void giveUpUnanswered(const std::shared_ptr<Job>& job);
 

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "desktop/Fonts.h"
 
@@ -92,7 +94,8 @@ void DesktopWindow::buildControls() {
         QWidget* w = nullptr;
         switch (s.kind) {
             case window::ControlKind::Label:
-                w = new Label(this, s.fit, s.fit == window::Fit::KeepRight ? 816 : 0);
+                w = new Label(this, s.fit,
+                              s.fit == window::Fit::KeepRight ? window::kValueMinLeft : 0);
                 w->setGeometry(s.x, s.y, s.w, s.h);
                 break;
             case window::ControlKind::Button:
@@ -200,9 +203,10 @@ void DesktopWindow::connectInput() {
     for (window::ControlId id = 0; id < window::ControlId(widgets_.size()); ++id) {
         auto* b = qobject_cast<QAbstractButton*>(widgets_[std::size_t(id)]);
         if (!b) continue;
+        b->installEventFilter(this);
         if (qobject_cast<QPushButton*>(b)) {
             connect(b, &QAbstractButton::clicked, this, [this, id] {
-                core_.controls().activate(id);
+                core_.input().click(id);
                 mirror();
             });
             continue;
@@ -215,7 +219,7 @@ void DesktopWindow::connectInput() {
             // Qt clears the option button that was selected before; the core
             // does the same when it selects the new one.
             if (mirroring_ || (option && !checked)) return;
-            core_.controls().userSetChecked(id, checked);
+            core_.input().setChecked(id, checked);
             mirror();
             const bool kept = core_.controls()[id].checked;
             if (b->isChecked() != kept) {
@@ -225,10 +229,62 @@ void DesktopWindow::connectInput() {
             }
         });
     }
-    Surface* s = c_.gamen->surface();
-    s->onMouseDown = [this](int b, float x, float y) { run([&] { core_.MouseDown(b, x, y); }); };
-    s->onMouseMove = [this](int b, float x, float y) { run([&] { core_.MouseMove(b, x, y); }); };
-    s->onMouseUp = [this](int b, float x, float y) { run([&] { core_.MouseUp(b, x, y); }); };
+    c_.gamen->surface()->onPointer = [this](const window::PointerEvent& e) {
+        run([&] { core_.input().pointer(e); });
+    };
+    platform_.onQuestion = [this](bool open) {
+        run([&] {
+            if (open)
+                core_.input().questionOpened();
+            else
+                core_.input().questionAnswered();
+        });
+    };
+}
+
+// The keys that work a control go to the core, which decides what they do
+// (Qt would click on every repeat of Enter, and an arrow key would select
+// the neighbouring option button); Tab and the rest stay Qt's.
+bool DesktopWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    window::Key key;
+    switch (k->key()) {
+        case Qt::Key_Space:
+            key = window::Key::Space;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = window::Key::Enter;
+            break;
+        case Qt::Key_Left:
+            key = window::Key::Left;
+            break;
+        case Qt::Key_Right:
+            key = window::Key::Right;
+            break;
+        case Qt::Key_Up:
+            key = window::Key::Up;
+            break;
+        case Qt::Key_Down:
+            key = window::Key::Down;
+            break;
+        default:
+            return QWidget::eventFilter(watched, e);
+    }
+    const auto it = std::find(widgets_.begin(), widgets_.end(), watched);
+    if (it == widgets_.end()) return QWidget::eventFilter(watched, e);
+    const auto id = window::ControlId(it - widgets_.begin());
+    // A held key repeats as releases and presses, each marked a repeat.
+    if (e->type() == QEvent::KeyRelease && k->isAutoRepeat()) return true;
+    run([&] {
+        if (e->type() == QEvent::KeyPress)
+            core_.input().keyDown(id, key, k->isAutoRepeat());
+        else
+            core_.input().keyUp(id, key);
+    });
+    return true;
 }
 
 void DesktopWindow::showControl(window::ControlId id) {

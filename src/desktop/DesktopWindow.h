@@ -83,6 +83,9 @@ public:
     // the canvas, and the canvas areas to repaint.
     void mirror();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     template <typename F>
     void run(F&& f) {

@@ -27,12 +27,7 @@ void Label::setCaption(const QString& text) {
 void Label::placeAt(double left, double top) {
     left_ = left;
     top_ = top;
-    // The widget itself sits on whole pixels and need not follow a vertex
-    // a million pixels away.
-    auto px = [](double v) {
-        return std::isfinite(v) ? int(std::clamp(std::floor(v), -1e5, 1e5)) : -100000;
-    };
-    move(px(left), px(top));
+    move(window::shownPixel(left), window::shownPixel(top));
 }
 
 void Label::fitToText() {

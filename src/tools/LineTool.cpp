@@ -90,6 +90,15 @@ void LineTool::release(float x, float y) {
     if (s.lineSlot == 0) Command5Click();  // no slot left: the tool switches itself off
 }
 
+// As a release where the pointer last took the line: when that used the
+// last free slot, the tool goes off as after any release.
+void LineTool::endGesture() {
+    WindowState& s = f_.state();
+    if (s.lineDragging != 1) return;
+    keepStretchedLine();
+    if (s.lineSlot == 0) Command5Click();
+}
+
 // The keyboard can switch the tool off in the middle of a stretch; the line
 // stays where the pointer last took it, as if released there, so no later
 // hover stretches it again.

@@ -22,6 +22,7 @@ public:
     void press(float x, float y) override;    // the line start step
     void move(float x, float y) override;     // the line move step
     void release(float x, float y) override;  // the line finish step
+    void endGesture() override;
     // A stretch in progress ends as a release would end it; then colours
     // disabled, mode off, caption normal.
     void switchOff() override;

@@ -37,11 +37,15 @@ void MemoPen::Command3Click() {
 // the middle of a stroke; without the release the next hover would draw.
 void MemoPen::switchOff() {
     window::Controls& c = f_.controls();
-    release(0, 0);
+    endGesture();
     for (auto id : c.Option1) c.setEnabled(id, false);
     f_.state().memoMode = 0;
     c.setBold(c.Command3, false);
     f_.overlays().setShapeVisible(false);
+}
+
+void MemoPen::endGesture() {
+    release(0, 0);
 }
 
 void MemoPen::Option1Click(int index) {

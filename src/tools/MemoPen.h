@@ -20,6 +20,7 @@ public:
     void press(float x, float y) override;
     void move(float x, float y) override;
     void release(float x, float y) override;
+    void endGesture() override;
     // A stroke in progress ends; pens disabled, mode off, caption normal,
     // eraser outline hidden.
     void switchOff() override;

@@ -25,6 +25,9 @@ public:
     void MouseMove(int button, float x, float y);
     void MouseUp(int button, float x, float y);
 
+    // A question asked in the middle of a gesture ends it (the tool stays on).
+    void endGesture() { current_->endGesture(); }
+
     void use(Tool& tool) override;
     void useNone() override { use(drag_); }
     const Tool& current() const { return *current_; }

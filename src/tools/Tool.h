@@ -13,6 +13,9 @@ public:
     virtual void press(float x, float y) = 0;    // the left button went down
     virtual void move(float x, float y) = 0;     // any move, whatever is held
     virtual void release(float x, float y) = 0;  // any button came up
+    // A gesture in progress ends as a release where the pointer was last
+    // seen would end it; the tool stays on.
+    virtual void endGesture() = 0;
     // A gesture in progress ends as a release would end it; then the
     // tool's own switch-off steps.
     virtual void switchOff() = 0;

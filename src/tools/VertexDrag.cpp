@@ -29,6 +29,10 @@ void VertexDrag::release(float, float) {
 // the release then goes to the tool, and the drag would go on without a
 // button once the tool is off again.
 void VertexDrag::switchOff() {
+    endGesture();
+}
+
+void VertexDrag::endGesture() {
     f_.state().dragTarget = 0;
 }
 

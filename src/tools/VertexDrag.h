@@ -17,6 +17,7 @@ public:
     void press(float x, float y) override;  // the grab test
     void move(float x, float y) override;
     void release(float x, float y) override;
+    void endGesture() override;
     void switchOff() override;
 
     static constexpr float kReach = 50;  // half side of the grab square

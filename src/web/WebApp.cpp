@@ -132,6 +132,10 @@ void text(window::TextId id) {
     num(t.left);
     key("top");
     num(t.top);
+    key("shownLeft");
+    num(window::shownPixel(t.left));
+    key("shownTop");
+    num(window::shownPixel(t.top));
     key("caption");
     str(t.caption);
     key("visible");
@@ -211,6 +215,8 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
     num(window::kCanvasWidth);
     key("canvasHeight");
     num(window::kCanvasHeight);
+    key("valueMinLeft");
+    num(window::kValueMinLeft);
     out += '}';
     return out.c_str();
 }
@@ -280,6 +286,16 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_overlay() {
     out += s.visible ? "true" : "false";
     key("rgb");
     num(s.rgb);
+    const window::Ring r = o.ring();
+    out += "},\"ring\":{";
+    key("shown");
+    out += r.shown ? "true" : "false";
+    key("left");
+    num(r.left);
+    key("top");
+    num(r.top);
+    key("diameter");
+    num(r.diameter);
     out += "}}";
     return out.c_str();
 }
@@ -305,21 +321,44 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kusabi_rgba() {
     return rgba.data();
 }
 
-// The canvas's mouse events: 0 down, 1 move, 2 up, with the handlers'
-// button codes, in canvas pixels.
-EMSCRIPTEN_KEEPALIVE void kusabi_mouse(int kind, int button, float x, float y) {
-    if (kind == 0) app->form.MouseDown(button, x, y);
-    if (kind == 1) app->form.MouseMove(button, x, y);
-    if (kind == 2) app->form.MouseUp(button, x, y);
+// One raw pointer event on the canvas: action 0 down, 1 move, 2 up,
+// 3 cancel; kind 0 mouse, 1 touch, 2 pen, 3 the pen's eraser end; the
+// button that changed and the buttons held as bits (1 primary, 2 secondary,
+// 4 auxiliary, 8 back, 16 forward); canvas pixels, fractions allowed.
+// Answers 1 while this pointer works the canvas, for the page to capture it.
+EMSCRIPTEN_KEEPALIVE int kusabi_pointer(int action, int id, int kind, int button, int buttons,
+                                        double x, double y) {
+    if (action < 0 || action > 3 || kind < 0 || kind > 3) return 0;
+    window::Input& in = app->form.input();
+    in.pointer(
+        {window::PointerAction(action), id, window::PointerKind(kind), button, buttons, x, y});
+    return in.works(id, window::PointerKind(kind)) ? 1 : 0;
+}
+
+// A key on a focused control: 0 Space, 1 Enter, 2 to 5 the arrow keys
+// (left, right, up, down), 6 any other.
+EMSCRIPTEN_KEEPALIVE void kusabi_key(int id, int key, int down, int repeat) {
+    if (key < 0 || key > 6) return;
+    if (down)
+        app->form.input().keyDown(id, window::Key(key), repeat != 0);
+    else
+        app->form.input().keyUp(id, window::Key(key));
 }
 
 EMSCRIPTEN_KEEPALIVE void kusabi_activate(int id) {
-    if (id >= 0 && std::size_t(id) < app->form.controls().size()) app->form.controls().activate(id);
+    app->form.input().click(id);
 }
 
 EMSCRIPTEN_KEEPALIVE void kusabi_set_checked(int id, int checked) {
-    if (id >= 0 && std::size_t(id) < app->form.controls().size())
-        app->form.controls().userSetChecked(id, checked != 0);
+    app->form.input().setChecked(id, checked != 0);
+}
+
+// The page shows a question (1) or it was answered or closed (0).
+EMSCRIPTEN_KEEPALIVE void kusabi_question(int open) {
+    if (open)
+        app->form.input().questionOpened();
+    else
+        app->form.input().questionAnswered();
 }
 
 // The name's UTF-8 bytes, `length` of them: a NUL typed or pasted into the

@@ -27,9 +27,7 @@
 
 (function () {
   const W = 802, H = 626;
-  // Clear of the canvas frame: a right-aligned value grows leftwards no
-  // further than this, as on the desktop.
-  const kValueMinLeft = 816;
+  let valueMinLeft = 0;  // the core's: a right-aligned value grows leftwards no further
   const kusabi = window.kusabi || (window.kusabi = { errors: [] });
   let resolveReady;
   kusabi.ready = new Promise((r) => { resolveReady = r; });
@@ -57,6 +55,7 @@
 
   function build() {
     const w = json('window');
+    valueMinLeft = w.valueMinLeft;
     document.title = w.caption;
     win.style.width = w.width + 'px';
     win.style.height = w.height + 'px';
@@ -123,10 +122,13 @@
     if (r.kind === 'button') {
       const b = document.createElement('button');
       b.type = 'button';
+      // A click or tap, or an assistive technology's action; keys come
+      // through keyOn. Whether the button may act is the core's to say: the
+      // records shown may be a frame behind.
       b.addEventListener('click', () => {
-        const now = records[r.id];
-        if (alive && now.visible && now.enabled) forward(() => call('activate', r.id));
+        if (alive) forward(() => call('activate', r.id));
       });
+      keyOn(b, r.id);
       return b;
     }
     if (r.kind === 'label') {
@@ -148,14 +150,27 @@
     // The browser has set the tick already; the core decides, and every box
     // then shows what it decided.
     input.addEventListener('change', () => {
-      const now = records[r.id];
-      if (alive && now.visible && now.enabled)
-        forward(() => call('set_checked', r.id, input.checked ? 1 : 0));
+      if (alive) forward(() => call('set_checked', r.id, input.checked ? 1 : 0));
       syncTicks();
     });
+    keyOn(input, r.id);
     l.appendChild(input);
     l.appendChild(document.createElement('span'));
     return l;
+  }
+
+  // Space, Enter and the arrow keys on a control go to the core alone, with
+  // their repeats marked: the browser would click on every repeat of Enter.
+  const kKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5 };
+  function keyOn(el, id) {
+    const key = (down) => (e) => {
+      const k = kKeys[e.key];
+      if (k === undefined || e.isComposing || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      if (alive) forward(() => call('key', id, k, down ? 1 : 0, e.repeat ? 1 : 0));
+    };
+    el.addEventListener('keydown', key(true));
+    el.addEventListener('keyup', key(false));
   }
 
   function showControl(r) {
@@ -195,7 +210,7 @@
     spans.forEach(([r, , k], n) => {
       const el = els[r.id];
       const right = r.x + r.w;
-      const left = Math.max(kValueMinLeft, right - Math.ceil(sizes[n][0] * k));
+      const left = Math.max(valueMinLeft, right - Math.ceil(sizes[n][0] * k));
       el.style.left = left + 'px';
       el.style.width = right - left + 'px';
       el.style.height = sizes[n][1] + 'px';
@@ -207,14 +222,11 @@
     for (const r of json('controls')) if (r.kind === 'option' || r.kind === 'check') showControl(r);
   }
 
-  // Whole pixels, kept on the page however far the vertex went.
-  const place = (v) => (Number.isFinite(v) ? Math.floor(Math.min(Math.max(v, -1e5), 1e5)) : -1e5);
-
   function showText(t) {
     const el = textEls[t.id];
     if (el.textContent !== t.caption) el.textContent = t.caption;
-    el.style.left = place(t.left) + 'px';
-    el.style.top = place(t.top) + 'px';
+    el.style.left = t.shownLeft + 'px';
+    el.style.top = t.shownTop + 'px';
     el.hidden = !t.visible;
   }
 
@@ -246,16 +258,12 @@
       o2d.lineTo(x2 + d, y2 + d);
       o2d.stroke();
     }
-    const s = o.shape;
-    const onCanvas = Number.isFinite(s.left) && Number.isFinite(s.top) && s.left < W + 8 &&
-                     s.top < H + 8 && s.left + s.width > -8 && s.top + s.height > -8;
-    const d = Math.min(s.width, s.height);
-    if (s.visible && onCanvas && d >= 1) {
-      // The ring d pixels across, centred on the pointer's pixel.
-      const r = (d - 1) / 2;
-      const cx = s.left + (s.width - d + 1) / 2 + r + 0.5;
-      const cy = s.top + (s.height - d + 1) / 2 + r + 0.5;
-      o2d.strokeStyle = hex(s.rgb);
+    const ring = o.ring;
+    if (ring.shown) {
+      // Through the middles of the ring's pixels.
+      const r = (ring.diameter - 1) / 2;
+      const cx = ring.left + r + 0.5, cy = ring.top + r + 0.5;
+      o2d.strokeStyle = hex(o.shape.rgb);
       o2d.lineWidth = 1;
       o2d.beginPath();
       o2d.ellipse(cx, cy, r, r, 0, 0, 2 * Math.PI);
@@ -307,89 +315,53 @@
 
   // ---- the pointer
 
-  // Browser and core number the held buttons alike: 1 left, 2 right,
-  // 4 middle; a single button is numbered 0 left, 1 middle, 2 right.
-  const kButton = [1, 4, 2];
-  let active = null, lastX = NaN, lastY = NaN, held = 0;
+  // Raw pointer events go to the core as they come: which pointer counts,
+  // which button, what ends a gesture, is the core's. Browsers number a
+  // changed button 0 primary, 1 auxiliary, 2 secondary, 3 back, 4 forward,
+  // 5 a pen's eraser end; the held ones as bits, 32 the eraser's.
+  const kBit = [1, 4, 2, 8, 16, 1];
+  const eraser = (e) => e.pointerType === 'pen' && (e.button === 5 || (e.buttons & 32) !== 0);
+  const kindOf = (e) => (eraser(e) ? 3 : e.pointerType === 'touch' ? 1 : e.pointerType === 'pen' ? 2 : 0);
+  const held = (e) => (e.buttons & 31) | (e.buttons & 32 ? 1 : 0);
 
   // Where the canvas is on screen changes only when the window is fitted
   // again or shown again; read once then, not on every move (a read after
   // the frame's style changes would lay the page out again).
   let canvasRect = null;
-  function canvasPixel(e) {
+  function send(action, e, button) {
     const r = canvasRect || (canvasRect = gamen.getBoundingClientRect());
-    return [Math.floor((e.clientX - r.left) * W / r.width), Math.floor((e.clientY - r.top) * H / r.height)];
-  }
-
-  function send(kind, button, x, y) {
-    lastX = x;
-    lastY = y;
+    const x = (e.clientX - r.left) * W / r.width, y = (e.clientY - r.top) * H / r.height;
     kusabi.lastInputTime = performance.now();
     inputPending = true;
-    forward(() => call('mouse', kind, button, x, y));
+    let works = 0;
+    forward(() => { works = call('pointer', action, e.pointerId, kindOf(e), button, held(e), x, y); });
+    return works;
   }
-
-  // A press or release somewhere new is first a move there, with the
-  // buttons held before it, as the desktop's toolkit reports it.
-  function moveFirst(x, y, buttons) {
-    if (x !== lastX || y !== lastY) send(1, buttons, x, y);
-  }
-
-  const inside = (x, y) => x >= 0 && y >= 0 && x < W && y < H;
 
   function connectInput() {
     frame.addEventListener('pointerdown', (e) => {
       e.preventDefault();
-      // One gesture at a time: a second finger or pen is not a second
-      // pointer for the core.
-      if (!alive || active !== null) return;
-      const [x, y] = canvasPixel(e);
-      if (!inside(x, y)) return;
-      const b = kButton[e.button] || 0;
-      active = e.pointerId;
-      try { frame.setPointerCapture(e.pointerId); } catch (_) { /* the pointer is gone already */ }
-      held = e.buttons & 7;
-      moveFirst(x, y, held & ~b);
-      send(0, b, x, y);
+      if (!alive) return;
+      // The pointer that works the canvas stays the canvas's wherever it goes.
+      if (send(0, e, kBit[e.button] || 0)) {
+        try { frame.setPointerCapture(e.pointerId); } catch (_) { /* the pointer is gone already */ }
+      }
     });
     frame.addEventListener('pointermove', (e) => {
       if (!alive) return;
-      const [x, y] = canvasPixel(e);
-      if (active === null) {
-        // Hovering over the canvas; a drag begun elsewhere is not the canvas's.
-        if ((e.buttons & 7) === 0 && inside(x, y)) send(1, 0, x, y);
-        return;
-      }
-      if (e.pointerId !== active) return;
-      const b = kButton[e.button] || 0;
-      if (b) {
-        // Another button pressed or released during the drag.
-        moveFirst(x, y, held);
-        held = e.buttons & 7;
-        send(held & b ? 0 : 2, b, x, y);
-        return;
-      }
-      held = e.buttons & 7;
-      send(1, held, x, y);
+      const bit = e.button >= 0 ? kBit[e.button] || 0 : 0;
+      // Another button pressed or released while one is held.
+      const action = !bit ? 1 : e.button === 5 ? (e.buttons & 32 ? 0 : 2) : e.buttons & bit ? 0 : 2;
+      if (bit && (e.button === 3 || e.button === 4)) e.preventDefault();
+      send(action, e, bit);
     });
-    const up = (e) => {
-      if (!alive || e.pointerId !== active) return;
-      const [x, y] = canvasPixel(e);
-      const b = kButton[e.button] || 0;
-      moveFirst(x, y, held);
-      active = null;
-      held = e.buttons & 7;
-      send(2, b, x, y);
-    };
-    frame.addEventListener('pointerup', up);
+    frame.addEventListener('pointerup', (e) => {
+      if (alive) send(2, e, kBit[e.button] || 0);
+    });
     // The system took the pointer away (a gesture of its own, a lost
-    // capture): the drag ends where it was last seen.
+    // capture): the core ends the gesture where it last saw it.
     const lost = (e) => {
-      if (!alive || e.pointerId !== active) return;
-      active = null;
-      const b = held & 1 ? 1 : held & 2 ? 2 : held & 4 ? 4 : 1;
-      held = 0;
-      send(2, b, lastX, lastY);
+      if (alive) send(3, e, 0);
     };
     frame.addEventListener('pointercancel', lost);
     frame.addEventListener('lostpointercapture', lost);
@@ -399,6 +371,14 @@
     for (const type of ['touchstart', 'touchmove'])
       frame.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
+
+  // The mouse's back and forward buttons are buttons of the program inside
+  // its window, as on the desktop: they never take the page away (and the
+  // lesson with it).
+  for (const type of ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'auxclick'])
+    window.addEventListener(type, (e) => {
+      if (e.button === 3 || e.button === 4) e.preventDefault();
+    }, true);
 
   // ---- the platform's questions
 
@@ -412,10 +392,16 @@
 
   const nameDialog = $('nameDialog'), nameInput = $('nameInput');
   let nameOpen = false;
+  // The core learns of every question shown and answered: none of the
+  // canvas's input acts behind one.
+  const question = (open) => {
+    if (alive) forward(() => call('question', open ? 1 : 0));
+  };
   function answerName(text) {
     if (!nameOpen) return;
     nameOpen = false;
     nameDialog.close();
+    question(false);
     if (alive) forward(() => withString(text, (p, n) => call('answer_name', p, n)));
   }
   $('nameOk').addEventListener('click', () => answerName(nameInput.value));
@@ -445,11 +431,13 @@
     $('messageYes').hidden = !m.question;
     $('messageNo').hidden = !m.question;
     messageDialog.showModal();
+    question(true);
     (m.question ? $('messageYes') : $('messageOk')).focus();
   }
   function answerMessage(wanted) {
     const m = messages.shift();
     messageDialog.close();
+    if (m) question(false);
     if (m && m.question && alive) forward(() => call('answer_pdf', wanted ? 1 : 0));
     nextMessage();
   }
@@ -468,6 +456,7 @@
       nameInput.value = '';
       nameOpen = true;
       nameDialog.showModal();
+      question(true);
       nameInput.focus();
     },
     // The page as it stands now, name label and all, goes to the browser's
@@ -489,7 +478,6 @@
     end() {
       setTimeout(() => {
         alive = false;
-        active = null;
         messages.length = 0;
         if (nameDialog.open) nameDialog.close();
         if (messageDialog.open) messageDialog.close();
@@ -518,9 +506,6 @@
     if (fresh) call('start');
     alive = true;
     canvasRect = null;
-    active = null;
-    lastX = lastY = NaN;
-    held = 0;
     for (const r of json('controls')) showControl(r);
     fitLabels();
     for (const t of json('texts')) showText(t);

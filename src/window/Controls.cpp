@@ -138,8 +138,11 @@ void Controls::click(ControlId button) {
     if (handlers_[std::size_t(button)]) handlers_[std::size_t(button)]();
 }
 
+// The learner can only work a control as shown: a shell's view of the
+// records may be a step behind them.
 void Controls::activate(ControlId id) {
     const Control& c = c_[std::size_t(id)];
+    if (!c.visible || !c.enabled) return;
     switch (c.spec->kind) {
         case ControlKind::Button:
             click(id);
@@ -157,6 +160,7 @@ void Controls::activate(ControlId id) {
 
 void Controls::userSetChecked(ControlId id, bool checked) {
     const Control& c = c_[std::size_t(id)];
+    if (!c.visible || !c.enabled) return;
     if (c.spec->kind == ControlKind::Option) {
         if (checked) select(id);
         return;

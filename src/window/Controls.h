@@ -64,7 +64,8 @@ public:
 
     // What the learner did to a control, as a shell reports it: a click
     // (mouse, Space, a tap) or a value set directly (an accessibility
-    // client's toggle). An option button cannot be cleared by the learner.
+    // client's toggle). An option button cannot be cleared by the learner;
+    // a hidden or disabled control does nothing.
     void activate(ControlId id);
     void userSetChecked(ControlId id, bool checked);
 

@@ -10,6 +10,7 @@
 #include "paint/Bitmap.h"
 #include "tools/PointerRouter.h"
 #include "window/Controls.h"
+#include "window/Input.h"
 #include "window/Overlays.h"
 #include "window/Platform.h"
 #include "window/WindowState.h"
@@ -64,6 +65,10 @@ public:
     void MouseMove(int button, float x, float y) { pointer_.MouseMove(button, x, y); }
     void MouseUp(int button, float x, float y) { pointer_.MouseUp(button, x, y); }
 
+    // Where every shell's raw input goes; it decides what reaches the
+    // handlers above.
+    Input& input() { return input_; }
+
     tools::PointerRouter& pointer() { return pointer_; }
     tools::MemoPen& memoPen() { return pointer_.memoPen(); }
     tools::LineTool& lineTool() { return pointer_.lineTool(); }
@@ -84,6 +89,7 @@ private:
     commands::AnglePanel panel_;
     commands::GridCommand grid_;
     commands::PrintCommand print_;
+    Input input_{*this};
 };
 
 }  // namespace window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace window {
@@ -45,6 +47,17 @@ inline constexpr int kClientHeight = 687;
 // The canvas `gamen`: its frame on the window and its drawable area.
 inline constexpr int kCanvasLeft = 8, kCanvasTop = 48, kCanvasBorder = 2;
 inline constexpr int kCanvasWidth = 802, kCanvasHeight = 626;
+
+// A right-aligned value grows leftwards no further than this, clear of the
+// canvas frame.
+inline constexpr int kValueMinLeft = 816;
+
+// The whole pixel where a text on the canvas is shown. A letter that went
+// far off with its vertex keeps its own place, but its widget need not
+// follow it a million pixels away.
+inline int shownPixel(double v) {
+    return std::isfinite(v) ? int(std::clamp(std::floor(v), -1e5, 1e5)) : -100000;
+}
 
 // The controls placed directly on the window, in creation order.
 const std::vector<ControlSpec>& form1Layout();

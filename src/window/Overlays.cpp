@@ -126,6 +126,20 @@ void Overlays::setVisible(LineId id, bool v) {
     damageLine(l);
 }
 
+Ring Overlays::ring() const {
+    const ShapeOverlay& s = shape_;
+    Ring r;
+    r.diameter = std::min(s.width, s.height);
+    const bool near = std::isfinite(s.left) && std::isfinite(s.top) && s.left < kCanvasWidth + 8 &&
+                      s.top < kCanvasHeight + 8 && s.left + s.width > -8 && s.top + s.height > -8;
+    r.shown = s.visible && near && r.diameter >= 1;
+    // The box is centred on the pointer's pixel, the square (x, y) to
+    // (x + 1, y + 1).
+    r.left = s.left + (s.width - r.diameter + 1) / 2.0;
+    r.top = s.top + (s.height - r.diameter + 1) / 2.0;
+    return r;
+}
+
 void Overlays::damageShape() {
     const ShapeOverlay& s = shape_;
     if (!s.visible || !std::isfinite(s.left) || !std::isfinite(s.top)) return;

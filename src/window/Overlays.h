@@ -32,6 +32,15 @@ struct ShapeOverlay {
     std::uint32_t rgb = kGridGreyRgb;
 };
 
+// The eraser outline as it is drawn: a ring `diameter` pixels across whose
+// square box starts at (left, top), centred, like the eraser's band, on the
+// pixel under the pointer. Not shown when hidden or well off the canvas.
+struct Ring {
+    bool shown = false;
+    double left = 0, top = 0;
+    int diameter = 0;
+};
+
 struct TextOverlay {
     const char* name = "";
     int index = -1;
@@ -61,6 +70,7 @@ public:
     void setVisible(LineId id, bool v);
 
     const ShapeOverlay& shape() const { return shape_; }
+    Ring ring() const;
     void setShapeLeft(double v);
     void setShapeTop(double v);
     void setShapeWidth(int w);

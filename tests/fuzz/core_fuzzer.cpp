@@ -39,6 +39,14 @@
 //             14 answer               the question held back, if any; its answers are
 //                                     read as in 13
 //             15 hover                [point], no button
+//   op >= 0xF0: the raw input a shell reports to window::Input, by op - 0xF0:
+//             0-7 pointer event       [action % 4][id % 3][kind % 4][button: 1 << b % 6]
+//                                     [buttons & 63][point]
+//             8-11 key on a control   [id % count][key % 7][down & 1][repeat & 1]
+//             12 a question shown, 13 one answered
+//             14 click                [id % count]: any control, also one the learner
+//                                     cannot reach, which must change nothing
+//             15 set a value          [id % count][value & 1], likewise
 //   button:   < 0xF8: % 8 of 0, left 1, right 2, middle 4, 3, left, right, 8;
 //             else from a table of odd codes (-1, INT_MIN, INT_MAX, 16, 255, 7, 5, 6)
 //   point:    [kind], then by kind % 8:
@@ -897,6 +905,78 @@ void setChecked(ControlId id, bool v) {
 
 std::vector<ControlId> liveControls;
 
+// What the learner can see change: the figure, the tools' state and every
+// control's tick, enabling and visibility; as bits, so a vertex gone to NaN
+// compares equal to itself.
+std::vector<std::uint64_t> fingerprint() {
+    const WindowState& st = s();
+    const std::vector<double> v = {
+        double(st.A.x),          double(st.A.y),        double(st.D.x),
+        double(st.D.y),          double(st.dragTarget), double(st.penDown),
+        double(st.lineDragging), double(st.memoMode),   double(st.lineMode),
+        double(st.gridOn),       double(st.angleShown), double(c().selectedOption())};
+    std::vector<std::uint64_t> f(v.size());
+    std::memcpy(f.data(), v.data(), v.size() * sizeof(double));
+    for (std::size_t i = 0; i < c().size(); ++i) {
+        const window::Control& k = c()[ControlId(i)];
+        f.push_back(k.checked * 4 + k.enabled * 2 + k.visible);
+    }
+    return f;
+}
+
+void rawInput(int op, Reader& r, int count) {
+    window::Input& in = form->input();
+    if (op <= 7) {
+        window::PointerEvent e;
+        e.action = window::PointerAction(r.u8() % 4);
+        e.id = r.u8() % 3;
+        e.kind = window::PointerKind(r.u8() % 4);
+        e.button = 1 << (r.u8() % 6);
+        e.buttons = r.u8() & 63;
+        const Point p = point(r);
+        e.x = p.x;
+        e.y = p.y;
+        const bool asking = in.questionOpen();
+        const auto before = fingerprint();
+        event("raw pointer", [&] { in.pointer(e); });
+        // Nothing on the canvas acts behind a question.
+        if (asking) REQUIRE(fingerprint() == before);
+    } else if (op <= 11) {
+        const ControlId id = ControlId(r.u8() % count);
+        const auto key = window::Key(r.u8() % 7);
+        const bool down = r.u8() & 1, repeat = r.u8() & 1;
+        const auto before = fingerprint();
+        event("key", [&] {
+            if (down)
+                in.keyDown(id, key, repeat);
+            else
+                in.keyUp(id, key);
+        });
+        // A repeat, an arrow key or a key going down that is not Enter acts
+        // on nothing.
+        if (down && (repeat || key != window::Key::Enter)) REQUIRE(fingerprint() == before);
+    } else if (op == 12) {
+        event("question", [&] { in.questionOpened(); });
+        // It ends any gesture, as a release would.
+        REQUIRE(s().dragTarget == 0 && s().penDown == 0 && s().lineDragging == 0);
+        REQUIRE(!in.hasPointer());
+    } else if (op == 13) {
+        event("answered", [&] { in.questionAnswered(); });
+    } else {
+        const ControlId id = ControlId(r.u8() % count);
+        const bool value = op == 15 && (r.u8() & 1);
+        const bool refused = !reachable(id) || in.questionOpen();
+        const auto before = fingerprint();
+        event(op == 14 ? "raw click" : "raw set value", [&] {
+            if (op == 14)
+                in.click(id);
+            else
+                in.setChecked(id, value);
+        });
+        if (refused) REQUIRE(fingerprint() == before);
+    }
+}
+
 void print(Reader& r) {
     FuzzPlatform& pf = *platform;
     const unsigned hold = r.u8() & 15;
@@ -937,6 +1017,11 @@ void startOver() {
         ++totals.resets;
     };
     pf.hold = 0;
+    window::Input& in = form->input();
+    while (in.questionOpen()) in.questionAnswered();
+    for (int kind = 0; kind < 4; ++kind)
+        for (int id = 0; id < 3; ++id)
+            in.pointer({window::PointerAction::Cancel, id, window::PointerKind(kind), 0, 0, 0, 0});
     while (pf.pending) step("answer", [&pf] { pf.answerPending(); });
     REQUIRE(!pf.open);
     const Point p{float(lastX), float(lastY)};
@@ -1038,7 +1123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     window::Controls& k = c();
     const int count = int(k.size());
     while (!r.done() && !ended) {
-        const int op = r.u8() % 16;
+        const int byte = r.u8();
+        if (byte >= 0xF0) {
+            rawInput(byte - 0xF0, r, count);
+            continue;
+        }
+        const int op = byte % 16;
         if (op <= 1) {
             const int b = buttonOf(r.u8());
             press(b, point(r));

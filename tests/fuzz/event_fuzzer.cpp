@@ -28,6 +28,13 @@
 //             14 印刷                    [len][name: len bytes of UTF-8; len 255: the next
 //                                       8 bytes 1250 times][answer % 4]
 //             15 hover                  [point]
+//   op >= 0xF0, by op - 0xF0: the other raw input the window system sends
+//             0-5 a key on a control    [i % 7][key % 6][bit 0: release, bit 1: a
+//                                       repeat]: keys of Space, Return, the arrows on
+//                                       初期画面, メモ, 方眼, 直線, angle, 黒, the thin red pen
+//             6-10 a finger             [id % 2][press, move, release, cancel][point]
+//             11-15 the pen             [press, move, release][bit 0: the eraser end,
+//                                       bits 1-2: the tip, the barrel button, none][point]
 //   button:   % 8 of none, left, right, middle, back, forward, left, right
 //   held:     bits 0-3: left, right, middle, back (any combination, even one
 //             no window system would send)
@@ -49,11 +56,16 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabletEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
+#include <QTouchEvent>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -313,6 +325,115 @@ void userClick(QAbstractButton* b, const char* what) {
     event(what, [b] { b->click(); });
 }
 
+// What a key repeat must leave as it was.
+std::vector<double> fingerprint() {
+    const WindowState& st = s();
+    std::vector<double> f = {double(st.A.x),     double(st.A.y),         double(st.D.x),
+                             double(st.D.y),     double(st.memoMode),    double(st.lineMode),
+                             double(st.gridOn),  double(st.angleShown),  double(st.dragTarget),
+                             double(st.penDown), double(st.lineDragging)};
+    for (QAbstractButton* b : c().options()) f.push_back(b->isChecked());
+    return f;
+}
+
+void keyEvent(Reader& r) {
+    Controls& k = c();
+    QAbstractButton* targets[7] = {k.Command1, k.Command3,   k.Command4,  k.Command5,
+                                   k.Check2,   k.Option2[3], k.Option1[0]};
+    static constexpr Qt::Key kKeys[6] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,
+                                         Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down};
+    QAbstractButton* target = targets[r.u8() % 7];
+    const Qt::Key key = kKeys[r.u8() % 6];
+    const int bits = r.u8();
+    const bool release = bits & 1, repeat = bits & 2;
+    if (target->isHidden() || !target->isEnabled()) return;  // never focused
+    const auto before = fingerprint();
+    event(repeat ? "repeated key" : "key", [&] {
+        QKeyEvent e(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier,
+                    key == Qt::Key_Space ? QStringLiteral(" ") : QString(), repeat);
+        QApplication::sendEvent(target, &e);
+    });
+    // A held key acts once, when first pressed; an arrow key never.
+    if (repeat || (key != Qt::Key_Space && key != Qt::Key_Return)) {
+        if (fingerprint() != before) violated("a repeated key or an arrow key acted");
+    }
+}
+
+QPointingDevice* touchScreen() {
+    static QPointingDevice* const device =
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+bool fingerDown[2] = {false, false};
+
+void touchEvent(Reader& r) {
+    const int id = r.u8() % 2;
+    const int what = r.u8() % 4;
+    const QPointF p = point(r);
+    // A touch screen reports whole points on or near the screen.
+    if (!usable(p.x(), p.y()) || std::fabs(p.x()) > 1e5 || std::fabs(p.y()) > 1e5) return;
+    Surface* surface = c().gamen->surface();
+    if (what == 3) {
+        event("touch cancel", [&] {
+            QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+            QApplication::sendEvent(surface, &cancel);
+        });
+        fingerDown[0] = fingerDown[1] = false;
+        return;
+    }
+    if ((what == 0) == fingerDown[id]) return;  // a finger goes down once, and moves while down
+    event(what == 0   ? "finger down"
+          : what == 1 ? "finger move"
+                      : "finger up",
+          [&] {
+              auto touch = QTest::touchEvent(surface, touchScreen());
+              if (fingerDown[1 - id]) touch.stationary(1 - id);
+              const QPoint at = p.toPoint();
+              if (what == 0) touch.press(id, at, surface);
+              if (what == 1) touch.move(id, at, surface);
+              if (what == 2) touch.release(id, at, surface);
+          });
+    fingerDown[id] = what != 2;
+}
+
+const QPointingDevice* penEnd(bool eraser) {
+    static const QPointingDevice pen("fuzz pen", 4713, QInputDevice::DeviceType::Stylus,
+                                     QPointingDevice::PointerType::Pen,
+                                     QInputDevice::Capability::Position, 1, 2);
+    static const QPointingDevice rubber("fuzz pen", 4713, QInputDevice::DeviceType::Stylus,
+                                        QPointingDevice::PointerType::Eraser,
+                                        QInputDevice::Capability::Position, 1, 2);
+    return eraser ? &rubber : &pen;
+}
+
+void sendPen(QEvent::Type type, bool eraser, QPointF p, Qt::MouseButton button,
+             Qt::MouseButtons held) {
+    Surface* surface = c().gamen->surface();
+    QTabletEvent e(type, penEnd(eraser), p, surface->mapToGlobal(p), 0.5, 0, 0, 0, 0, 0,
+                   Qt::NoModifier, button, held);
+    QApplication::sendEvent(surface, &e);
+}
+
+void tabletEvent(Reader& r) {
+    static constexpr QEvent::Type kTypes[3] = {QEvent::TabletPress, QEvent::TabletMove,
+                                               QEvent::TabletRelease};
+    static constexpr Qt::MouseButton kButtons[4] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                                    Qt::NoButton};
+    const QEvent::Type type = kTypes[r.u8() % 3];
+    const int bits = r.u8();
+    const Qt::MouseButton button =
+        type == QEvent::TabletMove ? Qt::NoButton : kButtons[(bits >> 1) & 3];
+    const QPointF p = point(r);
+    event(type == QEvent::TabletPress  ? "pen down"
+          : type == QEvent::TabletMove ? "pen move"
+                                       : "pen up",
+          [&] {
+              sendPen(type, bits & 1, p, button,
+                      type == QEvent::TabletRelease ? Qt::NoButton : Qt::MouseButtons(button));
+          });
+}
+
 void print(Reader& r) {
     const int len = r.u8();
     QByteArray bytes;
@@ -400,6 +521,13 @@ void mouseEvent(std::uint8_t op, Reader& r) {
 // depends on the ones before it: release the mouse, end a memo stroke or a
 // stretched line left open, untick the boxes, 初期画面.
 void startOver() {
+    Surface* surface = c().gamen->surface();
+    QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+    QApplication::sendEvent(surface, &cancel);
+    fingerDown[0] = fingerDown[1] = false;
+    for (bool eraser : {false, true})
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            sendPen(QEvent::TabletRelease, eraser, lastPoint, b, Qt::NoButton);
     sendMouse(QEvent::MouseButtonRelease, lastPoint, Qt::LeftButton, Qt::NoButton);
     c().Command1->click();
     if (s().penDown == 1) {
@@ -470,7 +598,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     startOver();
     Reader r{data, size};
     while (!r.done()) {
-        const std::uint8_t op = r.u8() % 16;
+        const std::uint8_t byte = r.u8();
+        if (byte >= 0xF0) {
+            if (byte < 0xF6)
+                keyEvent(r);
+            else if (byte < 0xFB)
+                touchEvent(r);
+            else
+                tabletEvent(r);
+            continue;
+        }
+        const std::uint8_t op = byte % 16;
         Controls& k = c();
         if (op <= 9 || op == 15) {
             mouseEvent(op, r);

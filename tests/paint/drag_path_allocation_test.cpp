@@ -92,4 +92,44 @@ TEST(DragPath, TheWindowAllocatesNothingOnceWarm) {
     EXPECT_EQ(allocations.load() - before, 0);
 }
 
+// The same through the input every shell reports: raw pointer events,
+// fractions and all, and clicks.
+TEST(DragPath, TheRawInputAllocatesNothingOnceWarm) {
+    QuietPlatform platform;
+    window::Form1 form(platform);
+    window::Input& in = form.input();
+    using window::PointerAction;
+    auto takeChanges = [&] {
+        form.controls().takeChanges();
+        form.overlays().takeTextChanges();
+        form.overlays().takeDamage();
+        form.gamen().takeDamage();
+    };
+    auto at = [&](PointerAction a, double x, double y) {
+        const int button = a == PointerAction::Move ? 0 : window::kPrimary;
+        in.pointer({a, 3, window::PointerKind::Touch, button,
+                    a == PointerAction::Up ? 0 : window::kPrimary, x, y});
+        takeChanges();
+    };
+    auto play = [&](int from, int to) {
+        for (double x0 : {600.25, 300.5}) {  // A, then a stroke of the thick eraser
+            at(PointerAction::Down, x0, x0 == 600.25 ? 150.75 : 300.5);
+            for (int i = from; i < to; ++i)
+                at(PointerAction::Move, 600 + 400 * std::sin(i * 0.01),
+                   150 + 300 * std::sin(i * 0.017));
+            at(PointerAction::Up, 10.5, 10.5);
+            if (x0 == 600.25) {
+                in.click(form.controls().Command3);
+                in.click(form.controls().Option1[7]);
+            }
+        }
+        in.click(form.controls().Command1);  // 初期画面
+        takeChanges();
+    };
+    play(0, 3000);
+    const long before = allocations.load();
+    play(3000, 13000);
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
 }  // namespace

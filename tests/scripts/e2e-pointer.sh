@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The pointer tools end to end, on a real X server with real input: drags A,
-# writes a memo stroke, stretches a straight line, and checks on screenshots
-# where the blue sector, the red stroke and the black line are and are not.
+# writes a memo stroke, stretches a straight line, opens the name prompt in
+# the middle of a drag, and checks on screenshots where the blue sector, the
+# red stroke and the black line are and are not.
 # With SCALE 2 the program runs at two device pixels per logical pixel and
 # every position and distance on the screen doubles.
 #
@@ -104,5 +105,26 @@ expect_not "beside the 4-pixel line" 250 305 "$BLACK"
 expect_not "beyond the line's end" 410 300 "$BLACK"
 expect "memo stroke, kept when the line tool went on" 200 100 "$RED"
 expect "sector at the moved A, kept" 646 202 "$BLUE"
+
+# ---- The name prompt opened in the middle of a drag of A ends the drag:
+# the prompt's dialog takes the release, and afterwards A does not follow
+# the pointer with no button held.
+
+xd mousemove --window "$window" $((260 * scale)) $((24 * scale)) click 1  # 直線 off
+xd key --window "$window" shift+Tab shift+Tab  # from 直線 back round to 印刷
+xd mousemove --window "$window" $(canvas_to_window 660 190) mousedown 1
+xd mousemove --window "$window" $(canvas_to_window 680 210)
+await 657 227 "$BLUE" || fail "no blue sector at A dragged to (680, 210): $(hex_at 657 227)"
+xd key space  # 印刷, the button held
+sleep 0.8
+xd mouseup 1
+xd key Escape
+sleep 0.4
+xd mousemove --window "$window" $(canvas_to_window 720 260)
+xd mousemove --window "$window" $(canvas_to_window 740 280)
+sleep 0.4
+snap || fail "no screenshot"
+expect "sector at A where the prompt found it" 657 227 "$BLUE"
+expect_not "A's sides following the pointer after the prompt" 740 281 "$BLACK"
 
 echo "e2e-pointer: ok (display $DISPLAY, scale $scale)"

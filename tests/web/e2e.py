@@ -899,6 +899,209 @@ def input_method_name(p):
     check(want["name"] == "名前：" + name, "the core's label: %r" % want["name"])
 
 
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "input", "cases.txt")
+KEYS = {"space": (" ", "Space", 32, " "), "enter": ("Enter", "Enter", 13, "\r"),
+        "left": ("ArrowLeft", "ArrowLeft", 37, ""), "up": ("ArrowUp", "ArrowUp", 38, ""),
+        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, "")}
+BITS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
+
+
+def read_table():
+    cases = []
+    with open(TABLE, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            if line.startswith("case "):
+                cases.append((line[5:], []))
+            elif cases:
+                cases[-1][1].append(line)
+    return cases
+
+
+W3C_KEYS = {"space": " ", "enter": "\ue007", "left": "\ue012", "up": "\ue013",
+            "right": "\ue014", "down": "\ue015"}
+W3C_BUTTONS = {"left": 0, "middle": 1, "right": 2, "back": 3, "forward": 4}
+
+
+class DevToolsInput:
+    """The table's raw input through the DevTools protocol: mouse and pen
+    events with any button and fractional positions, touch points, keys with
+    their repeat flag."""
+
+    def __init__(self, p):
+        self.p, self.fingers = p, {}
+
+    def pointer(self, kind, pid, what, button, bits, x, y):
+        cmd = self.p.b.command
+        if kind == "touch":
+            if what == "up":
+                self.fingers.pop(pid, None)
+            else:
+                self.fingers[pid] = (x, y)
+            cmd("Input.dispatchTouchEvent", {
+                "type": {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[what],
+                "touchPoints": [{"x": fx, "y": fy, "id": int(f)}
+                                for f, (fx, fy) in self.fingers.items()]})
+            return
+        names = [n for n, b in BITS.items() if bits & b]
+        cmd("Input.dispatchMouseEvent", {
+            "type": {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[what],
+            "x": x, "y": y, "button": button or (names[0] if names else "none"),
+            "buttons": bits, "clickCount": 1, "pointerType": kind})
+
+    def key(self, what, name, repeat):
+        key, code, vk, text = KEYS[name]
+        event = {"type": "keyDown" if what == "down" else "keyUp", "key": key, "code": code,
+                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat}
+        if what == "down" and text:
+            event["text"] = text
+        self.p.b.command("Input.dispatchKeyEvent", event)
+
+    def clicks(self, points):
+        # Sent together, without waiting for each, so the taps come within
+        # one frame, before the page shows the first.
+        b = self.p.b
+        sent = []
+        for x, y in points:
+            for kind, buttons in (("mouseMoved", 0), ("mousePressed", 1), ("mouseReleased", 0)):
+                b._next += 1
+                sent.append(b._next)
+                b._send({"id": b._next, "sessionId": b.session, "method": "Input.dispatchMouseEvent",
+                         "params": {"type": kind, "x": x, "y": y, "buttons": buttons,
+                                    "button": "none" if kind == "mouseMoved" else "left",
+                                    "clickCount": 1}})
+        while sent:
+            reply = b._receive()
+            if reply.get("id") in sent:
+                sent.remove(reply["id"])
+            else:
+                b.events.append(reply)
+
+    def done(self):
+        pass
+
+
+class WebDriverInput:
+    """The same through WebDriver's actions (Firefox, WebKit): whole CSS
+    pixels; each pointer and the keyboard keep what they hold from one step
+    to the next, and a key pressed again while held is its repeat."""
+
+    def __init__(self, p):
+        self.p = p
+
+    def pointer(self, kind, pid, what, button, bits, x, y):
+        src = {"type": "pointer", "id": "%s-%s" % (kind, pid),
+               "parameters": {"pointerType": kind}, "actions": [
+                   {"type": "pointerMove", "x": int(x), "y": int(y), "duration": 0}]}
+        if what != "move":
+            src["actions"].append({"type": "pointerDown" if what == "down" else "pointerUp",
+                                   "button": W3C_BUTTONS[button]})
+        self.p.b.actions([src], release=False)
+
+    def key(self, what, name, repeat):
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]}],
+            release=False)
+
+    def clicks(self, points):
+        src = self.p.pointer("mouse")
+        for x, y in points:
+            src["actions"] += [{"type": "pointerMove", "x": int(x), "y": int(y), "duration": 0},
+                               {"type": "pointerDown", "button": 0},
+                               {"type": "pointerUp", "button": 0}]
+        self.p.b.actions([src], release=False)
+
+    def done(self):
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": []}], release=True)
+
+
+def unplayable(engine, steps):
+    """Why this engine's driver cannot play the case; None when it can."""
+    pointers = [l.split() for l in steps if l.startswith("pointer")]
+    if any(w[2] == "eraser" for w in pointers):
+        return "no driver sends a pen's eraser end"
+    if engine == "chromium":
+        return None
+    if any("." in v for w in pointers for v in w[-2:]):
+        return "WebDriver moves to whole CSS pixels only"
+    if engine == "webkit" and any(w[2] in ("touch", "pen") for w in pointers):
+        return "WebKit's driver sends touch and pen actions as the mouse"
+    if engine == "firefox" and any(w[2] == "pen" for w in pointers):
+        return "Firefox's driver has no pen actions"
+    return None
+
+
+def play_case(p, steps):
+    """One case of the input table with real input events. Each line goes to
+    the native core too, which checks the expectations; at each one the page
+    must agree with it."""
+    left, top, width, height = p.rect("#gamen")
+    url = p.b.eval("location.href")
+    device = DevToolsInput(p) if p.b.name == "chromium" else WebDriverInput(p)
+    held = {}
+    at = lambda x, y: (left + float(x) * width / W, top + float(y) * height / H)
+    taps = []
+
+    def tap_now():
+        if taps:
+            device.clicks(taps)
+            del taps[:]
+            p.settle()
+
+    for line in steps:
+        w = line.split()
+        if w[0] != "click":
+            tap_now()
+        if w[0] == "pointer":
+            kind, pid, what = w[2], w[3], w[1]
+            x, y = at(*(w[4:6] if what == "move" else w[5:7]))
+            button = None if what == "move" else w[4]
+            bits = held.get((kind, pid), 0)
+            if what == "down":
+                bits |= BITS[button]
+            elif what == "up":
+                bits &= ~BITS[button]
+            held[(kind, pid)] = bits
+            device.pointer(kind, pid, what, button, bits, x, y)
+            p.settle()  # the browser would merge moves within a frame
+        elif w[0] == "key":
+            p.b.eval("(() => { const e = document.getElementById(%s);"
+                     " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
+                     % json.dumps(w[2]))
+            device.key(w[1], w[3], len(w) > 4)
+        elif w[0] == "click":
+            l, t, cw, ch = p.rect("#" + w[1])
+            taps.append((int(l + cw / 2), int(t + ch / 2)))
+        elif w[0] == "answer":
+            p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
+            p.b.eval("document.getElementById('nameCancel').click()")
+        p.native.add(line)
+        if w[0] == "expect":
+            p.settle()
+            check(p.b.eval("location.href") == url, "the page went to %s" % p.b.eval("location.href"))
+            p.agree(line)
+    tap_now()
+    device.done()
+
+
+def input_table(p):
+    failed = []
+    for n, (name, steps) in enumerate(read_table()):
+        if n:
+            p.start()
+        why = unplayable(p.b.name, steps)
+        if why:
+            print("  (%s: skipped %r: %s)" % (p.b.name, name, why))
+            continue
+        try:
+            play_case(p, steps)
+        except (Failure, browsers.BrowserError) as e:
+            failed.append("%s: %s" % (name, e))
+    check(not failed, "%d cases:\n  " % len(failed) + "\n  ".join(failed))
+
+
 SCENARIOS = [
     ("start-up", start_up, {}),
     ("drag A and D with the mouse", drag_mouse, {}),
@@ -919,6 +1122,7 @@ SCENARIOS = [
     ("a name with markup stays text; cancel and Esc", markup_name, {}),
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
     ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
+    ("the input table (tests/input/cases.txt)", input_table, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
     ("the dialogs at 1920 x 1080 scale with the window", dialogs_scaled,

@@ -8,7 +8,11 @@
 //                                        canvas pixels; B the core's button code
 //                                        (1 left, 2 right, 4 middle), left if left out
 //   click NAME [INDEX]                   the learner's click on a control
-//   answer TEXT                          the next name the prompt gets
+//   answer TEXT                          the open prompt's answer, or the next
+//                                        name the prompt gets
+//   pointer ... | key ... | expect ...   a line of the input table
+//                                        (tests/input/cases.txt); a failed
+//                                        expectation ends the helper with 4
 //   show                                 captions, vertices, state, controls, lines,
 //                                        texts, the prompts asked
 //   bitmap FILE                          the canvas bitmap as raw RGB bytes
@@ -20,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/scripted_platform.h"
+#include "support/input_table.h"
 #include "window/Form1.h"
 
 namespace {
@@ -145,8 +149,9 @@ bool writeBitmap(const paint::Bitmap& b, const std::string& file) {
 }  // namespace
 
 int main() {
-    test_support::ScriptedPlatform platform;
-    window::Form1 form(platform);
+    test_support::InputPlayer player;
+    test_support::InputPlayer::Platform& platform = player.platform;
+    window::Form1& form = player.form;
     int held = 0;
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -154,7 +159,14 @@ int main() {
         std::string op;
         in >> op;
         if (op.empty() || op[0] == '#') continue;
-        if (op == "press" || op == "move" || op == "release") {
+        if (op == "pointer" || op == "key" || op == "expect" ||
+            (op == "answer" && platform.pendingName)) {
+            const std::string wrong = player.play({line, test_support::splitWords(line)});
+            if (!wrong.empty()) {
+                std::cerr << "web_expect: " << wrong << "\n";
+                return 4;
+            }
+        } else if (op == "press" || op == "move" || op == "release") {
             float x = 0, y = 0;
             int button = 0;
             in >> x >> y;
@@ -172,12 +184,13 @@ int main() {
             std::string name;
             int index = -1;
             in >> name >> index;
-            const window::ControlId id = form.controls().find(name.c_str(), index);
+            window::ControlId id = form.controls().find(name.c_str(), index);
+            if (id < 0) id = test_support::controlNamed(form.controls(), name);
             if (id < 0) {
                 std::cerr << "web_expect: no control " << name << " " << index << "\n";
                 return 2;
             }
-            form.controls().activate(id);
+            form.input().click(id);
         } else if (op == "answer") {
             std::string name;
             std::getline(in >> std::ws, name);

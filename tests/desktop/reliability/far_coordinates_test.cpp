@@ -30,7 +30,16 @@ TEST_P(FarLineTest, OnlyTheVisiblePartIsPainted) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.controls().Command5->click();
-    test_support::leftDrag(form, GetParam().from, GetParam().to);
+    // A pointer presses on the canvas only, so a line with both ends far
+    // comes from the handlers themselves, which put no bound on them.
+    const QPointF from = GetParam().from, to = GetParam().to, mid = (from + to) / 2;
+    window::Form1& core = form.core();
+    core.MouseMove(0, float(from.x()), float(from.y()));
+    core.MouseDown(tools::kLeftButton, float(from.x()), float(from.y()));
+    core.MouseMove(tools::kLeftButton, float(mid.x()), float(mid.y()));
+    core.MouseMove(tools::kLeftButton, float(to.x()), float(to.y()));
+    core.MouseUp(tools::kLeftButton, float(to.x()), float(to.y()));
+    form.mirror();
     ASSERT_TRUE(form.controls().Check1[0]->isChecked());
 
     const QRectF area(-8, -8, Canvas::kWidth + 16, Canvas::kHeight + 16);
