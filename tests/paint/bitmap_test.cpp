@@ -472,8 +472,10 @@ INSTANTIATE_TEST_SUITE_P(Pens, BitmapPenBand,
                          ::testing::Combine(::testing::Values(3, 6, 15, 25),
                                             ::testing::ValuesIn(kDirections)),
                          [](const auto& info) {
-                             return "w" + std::to_string(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
+                             std::string name = "w";  // see test_support::shownAs
+                             name += std::to_string(std::get<0>(info.param)) + "_" +
+                                     std::get<1>(info.param).name;
+                             return name;
                          });
 
 struct WideCase {
