@@ -7,8 +7,13 @@ WEB_BUILD ?= build-web
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+# Also to the scripts the tests run, which build with make of their own.
+export JOBS
+# The project's own builds turn warnings into errors (a plain cmake configure
+# only warns).
+STRICT := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build web site run test test-core test-asan fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web bench-web-core test-web clean format
+.PHONY: all deps build web site run test test-core test-release test-asan build-types fuzz-build fuzz-smoke fuzz soak soak-memcheck bench bench-web bench-web-core test-web clean format
 
 all: build
 
@@ -16,13 +21,13 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # The page: the core and src/web/ compiled to WebAssembly, in one
 # self-contained HTML file.
 web: deps
-	@scripts/build-web.sh $(WEB_BUILD)
+	@JOBS=$(JOBS) scripts/build-web.sh $(WEB_BUILD)
 
 # The page as a site to host: build-web/site/, served as it is by any static
 # web server (index.html, manifest, icons, a service worker for offline use).
@@ -37,25 +42,40 @@ run: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# The plain tests first, so a plain failure shows at once; then the
-# sanitizer build and the fuzzers. The page is built first: its test opens it.
+# The plain tests first, so a plain failure shows at once; then the core
+# alone, the Release build, the sanitizer build and the fuzzers. The page
+# and the site are built first: their tests open them.
 test: build web site
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@echo "== accessibility checkers' figures"; cat $(BUILD)/figures/*.txt 2>/dev/null || true
-	@$(MAKE) --no-print-directory test-core test-asan fuzz-smoke
+	@$(MAKE) --no-print-directory test-core test-release test-asan fuzz-smoke
 
 # The core alone, configured without any toolkit (Qt is not looked for, so
 # it is on no include path), and its tests.
 CORE_BUILD ?= build-core
 test-core:
-	@cmake -S . -B $(CORE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUSABI_CORE_ONLY=ON >/dev/null
+	@cmake -S . -B $(CORE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUSABI_CORE_ONLY=ON $(STRICT) >/dev/null
 	@cmake --build $(CORE_BUILD) -j$(JOBS)
 	cd $(CORE_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Everything built as Release (-O3), which the other builds are not: the
+# optimiser's warnings differ with the level. The core's tests run there; the
+# shell's already ran in $(BUILD).
+RELEASE_BUILD ?= build-release
+test-release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(STRICT) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j$(JOBS)
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j$(JOBS) -L core
+
+# Every standard build type with g++ and with clang++, warnings as errors,
+# and the core's tests in each (build-types/); not part of make test.
+build-types: deps
+	JOBS=$(JOBS) scripts/build-types
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # the browser tests once, in $(BUILD), since the page is the same.
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUSABI_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUSABI_SANITIZE=ON $(STRICT) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) -LE 'system|web'
@@ -69,7 +89,7 @@ FUZZERS ?= core_fuzzer event_fuzzer
 FUZZ_FLAGS ?= -DKUSABI_CORE_ONLY=OFF
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKUSABI_FUZZ=ON $(FUZZ_FLAGS) >/dev/null
+	  -DKUSABI_FUZZ=ON $(FUZZ_FLAGS) $(STRICT) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS)
 
 fuzz-smoke: fuzz-build
@@ -90,7 +110,7 @@ soak-memcheck: build
 
 # Benchmarks in an optimised build of their own; not part of make test.
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON >/dev/null
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUSABI_BENCH=ON $(STRICT) >/dev/null
 	@cmake --build build-bench -j$(JOBS) --target kusabi_bench
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
 
@@ -116,4 +136,4 @@ format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(CORE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(WEB_BUILD) $(CORE_BUILD) $(RELEASE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench build-types

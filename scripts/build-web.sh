@@ -2,7 +2,8 @@
 # Builds the page: the core and src/web/*.cpp with emscripten into one
 # self-contained HTML file (the WebAssembly embedded), BUILD_WEB/kusabi.html.
 #
-# usage: build-web.sh [BUILD-DIR]
+# usage: [JOBS=N] build-web.sh [BUILD-DIR]
+#   JOBS  the compilers run at once (default: nproc); make passes its own
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$src/build-web}
@@ -23,7 +24,7 @@ echo "$core" | cmp -s - "$list" 2>/dev/null || echo "$core" >"$list"
 # memory (every browser since 2023: Chrome and Edge 91, Firefox 89, Safari
 # 16.4), which keep the drag within twice the native time; the page tells a
 # browser without them so. Only what changed is compiled again, in parallel.
-make --no-print-directory -s -f "$src/src/web/wasm.mk" -j"$(nproc)" ROOT="$src" OUT="$out" \
+make --no-print-directory -s -f "$src/src/web/wasm.mk" -j"${JOBS:-$(nproc)}" ROOT="$src" OUT="$out" \
   CORE_LIST="$list" EXPORTS="$exports" "$out/kusabi.html"
 size=$(stat -c %s "$out/kusabi.html")
 [ "$size" -le 1048576 ] || { echo "build-web: kusabi.html is $size bytes, over 1 MB" >&2; exit 1; }

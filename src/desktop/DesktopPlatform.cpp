@@ -153,36 +153,9 @@ void DesktopPlatform::giveUpUnanswered(const std::shared_ptr<Job>& job) {
 void DesktopPlatform::finish(printing::Outcome outcome) {
     w_.unsetCursor();
     job_.reset();
-    using printing::Outcome;
-    using window::PrintOutcome;
-    PrintOutcome told = PrintOutcome::Failed;
-    switch (outcome) {
-        case Outcome::Printed:
-            told = PrintOutcome::Printed;
-            break;
-        case Outcome::HeldWhileStopped:
-            told = PrintOutcome::HeldWhileStopped;
-            break;
-        case Outcome::NoService:
-            told = PrintOutcome::NoService;
-            break;
-        case Outcome::NoPrinter:
-            told = PrintOutcome::NoPrinter;
-            break;
-        case Outcome::NoDefault:
-            told = PrintOutcome::NoDefault;
-            break;
-        case Outcome::NoAnswer:
-            told = PrintOutcome::NoAnswer;
-            break;
-        case Outcome::Failed:
-        case Outcome::Cancelled:
-            told = PrintOutcome::Failed;
-            break;
-    }
     auto done = std::move(done_);
     done_ = nullptr;
-    if (done) done(told);
+    if (done) done(printing::windowOutcome(outcome));
 }
 
 void DesktopPlatform::offerPdf(const std::string& message, std::function<void(bool)> answer) {

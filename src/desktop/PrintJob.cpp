@@ -114,6 +114,38 @@ QByteArray landscapePdf(const QImage& window, const QString& title, const cups_s
 
 }  // namespace
 
+Outcome outcomeOfTakenJob(const char* printerState) {
+    // A stopped printer keeps the job until it is started again.
+    return printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED ? Outcome::HeldWhileStopped
+                                                                         : Outcome::Printed;
+}
+
+Outcome outcomeWithoutDefault(int printers) {
+    return printers < 0 ? Outcome::Failed : printers == 0 ? Outcome::NoPrinter : Outcome::NoDefault;
+}
+
+window::PrintOutcome windowOutcome(Outcome outcome) {
+    using window::PrintOutcome;
+    switch (outcome) {
+        case Outcome::Printed:
+            return PrintOutcome::Printed;
+        case Outcome::HeldWhileStopped:
+            return PrintOutcome::HeldWhileStopped;
+        case Outcome::NoService:
+            return PrintOutcome::NoService;
+        case Outcome::NoAnswer:
+            return PrintOutcome::NoAnswer;
+        case Outcome::NoPrinter:
+            return PrintOutcome::NoPrinter;
+        case Outcome::NoDefault:
+            return PrintOutcome::NoDefault;
+        case Outcome::Failed:
+        case Outcome::Cancelled:
+            break;
+    }
+    return PrintOutcome::Failed;
+}
+
 bool drawPage(QPagedPaintDevice& device, const QImage& window) {
     QPainter p;
     if (!p.begin(&device)) return false;
@@ -149,12 +181,10 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
         watch.nextRequest();
         const int printers = countPrinters(http.get());
         if (watch.gaveUp) return watch.outcomeOfGivingUp();
-        return printers < 0    ? Outcome::Failed
-               : printers == 0 ? Outcome::NoPrinter
-                               : Outcome::NoDefault;
+        return outcomeWithoutDefault(printers);
     }
+    // Points into the options of `dest`, which lives to the end.
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
 
     watch.nextRequest();
     std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http.get(), dest.get()));
@@ -201,7 +231,7 @@ Outcome printOnDefaultPrinter(const QImage& window, const QString& title,
         cupsCancelDestJob(http.get(), dest.get(), job);
         return Outcome::Failed;
     }
-    return stopped ? Outcome::HeldWhileStopped : Outcome::Printed;
+    return outcomeOfTakenJob(state);
 }
 
 }  // namespace printing

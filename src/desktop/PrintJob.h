@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "window/Platform.h"
+
 class QPagedPaintDevice;
 
 // Handing one page to the default printer through the print service, with
@@ -22,6 +24,17 @@ enum class Outcome {
     Failed,            // the printer refused the job, or the service went away
     Cancelled,         // given up on the caller's word
 };
+
+// The outcome from what the print service reported, decided apart from the
+// talking to it, so that the decisions are checked without a service.
+// The job and its page were taken: `printerState` is the default printer's
+// "printer-state" as the service gave it (nullptr when it did not).
+Outcome outcomeOfTakenJob(const char* printerState);
+// The service has no default printer and has `printers` printers (-1 when
+// it would not say how many).
+Outcome outcomeWithoutDefault(int printers);
+// What the window is told: a print given up is one that did not print.
+window::PrintOutcome windowOutcome(Outcome outcome);
 
 struct Limits {
     std::chrono::milliseconds connect{3000};

@@ -33,10 +33,13 @@ inline std::string num(double v) {
     return buf;
 }
 
+// Appended from a std::string, not a literal: see test_support::shownAs.
 inline std::string describe(const window::LineOverlay& l) {
-    return "(" + num(l.x1) + ", " + num(l.y1) + ")-(" + num(l.x2) + ", " + num(l.y2) + ") rgb " +
-           std::to_string(l.rgb) + " width " + std::to_string(l.width) +
-           (l.visible ? " shown" : " hidden");
+    std::string d = "(";
+    d += num(l.x1) + ", " + num(l.y1) + ")-(" + num(l.x2) + ", " + num(l.y2) + ") rgb " +
+         std::to_string(l.rgb) + " width " + std::to_string(l.width) +
+         (l.visible ? " shown" : " hidden");
+    return d;
 }
 
 // Everything a learner could see or the handlers could read, as lines of

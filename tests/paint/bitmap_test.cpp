@@ -472,8 +472,10 @@ INSTANTIATE_TEST_SUITE_P(Pens, BitmapPenBand,
                          ::testing::Combine(::testing::Values(3, 6, 15, 25),
                                             ::testing::ValuesIn(kDirections)),
                          [](const auto& info) {
-                             return "w" + std::to_string(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
+                             std::string name = "w";  // see test_support::shownAs
+                             name += std::to_string(std::get<0>(info.param)) + "_" +
+                                     std::get<1>(info.param).name;
+                             return name;
                          });
 
 struct WideCase {
@@ -820,6 +822,19 @@ const Op kOps[] = {
          b.line(-8, -8, -100, 30, paint::kBlack);
      }},
     {"circle", [](Bitmap& b) { b.circle(60, 45, 30, paint::kGreen); }},
+    // Circles wholly inside the bitmap take a path of their own (the
+    // sectors' circles): in the middle, touching the right and bottom edges,
+    // the same radius twice (its kept octant) and then another one.
+    {"circle_inside", [](Bitmap& b) { b.circle(44, 30, 12, paint::kGreen); }},
+    {"circle_inside_at_corner", [](Bitmap& b) { b.circle(56, 42, 7, paint::kRed); }},
+    {"circles_inside_kept_octant",
+     [](Bitmap& b) {
+         b.circle(12, 12, 7, paint::kBlue);
+         b.circle(50, 36, 7, paint::kBlue);
+         b.circle(50, 36, 4, paint::kRed);
+     }},
+    // The sectors' white rings, cut across the lines of the picture below.
+    {"white_ring_inside", [](Bitmap& b) { b.circle(32, 20, 10, paint::kWhite); }},
     {"fill",
      [](Bitmap& b) {
          b.setFillStyle(FillStyle::Solid);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds one web driver (tests/web/NAME.cpp) with the core as WebAssembly
 # for node, in OUT-DIR; only what changed since the last build is compiled
-# again. EXTRA_WASM_FLAGS adds compiler flags to the WebAssembly side alone.
+# again. EXTRA_WASM_FLAGS adds compiler flags to the WebAssembly side alone;
+# JOBS (which make exports) caps the compilers run at once (default: nproc).
 #
 # usage: wasm-build.sh SOURCE-DIR OUT-DIR CORE-LIST NAME
 set -euo pipefail
@@ -17,7 +18,7 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 mkdir -p "$out"
 log="$out/build-$name.log"
-if ! make --no-print-directory -f "$root/src/web/wasm.mk" -j"$(nproc)" ROOT="$root" OUT="$out" \
+if ! make --no-print-directory -f "$root/src/web/wasm.mk" -j"${JOBS:-$(nproc)}" ROOT="$root" OUT="$out" \
      CORE_LIST="$list" EXTRA="${EXTRA_WASM_FLAGS:-}" "$out/$name.js" >"$log" 2>&1; then
   cat "$log" >&2
   echo "wasm-build: the WebAssembly build of $name failed" >&2

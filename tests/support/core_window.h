@@ -79,8 +79,12 @@ private:
 };
 
 // Captions as the value labels show them: one blank, then the digits.
+// (Appended: g++ 12 at -O3 takes `" " + std::to_string(…)` for an
+// overlapping copy, a false -Wrestrict.)
 inline std::string shownAs(int degrees) {
-    return " " + std::to_string(degrees);
+    std::string caption = " ";
+    caption += std::to_string(degrees);
+    return caption;
 }
 
 }  // namespace test_support

@@ -48,7 +48,10 @@ std::string quoted(const std::string& s) {
 
 std::string controlId(const window::ControlSpec& row) {
     std::string id = row.name;
-    if (row.index >= 0) id += "_" + std::to_string(row.index);
+    if (row.index >= 0) {
+        id += '_';
+        id += std::to_string(row.index);
+    }
     return id;
 }
 
