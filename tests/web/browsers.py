@@ -25,6 +25,7 @@ CHROMIUM = "/usr/bin/chromium"
 FIREFOX = "/usr/bin/firefox-esr"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+CONVERT = "/usr/bin/convert"
 
 
 class BrowserError(Exception):
@@ -116,6 +117,13 @@ class Image:
 
     @classmethod
     def png(cls, data):
+        # ImageMagick decodes a screen of device pixels in milliseconds; the
+        # decoder here takes seconds for one.
+        if os.path.exists(CONVERT):
+            r = subprocess.run([CONVERT, "png:-", "ppm:-"], input=data, capture_output=True,
+                               timeout=60)
+            if r.returncode == 0:
+                return cls.ppm(r.stdout)
         return cls(*decode_png(data))
 
     @classmethod
@@ -195,6 +203,11 @@ class Browser:
 
     def screenshot(self):
         raise NotImplementedError
+
+    def set_viewport(self, width, height, ratio=1):
+        """The viewport's size in CSS pixels and its device pixels per CSS
+        pixel; the page sees a resize. Unsupported where the driver cannot."""
+        raise Unsupported("%s cannot set the viewport" % self.name)
 
     def print_pdf(self):
         raise Unsupported("%s has no print command" % self.name)
@@ -391,6 +404,12 @@ class Chromium(Browser):
     def screenshot(self):
         return Image.png(self.png())
 
+    def set_viewport(self, width, height, ratio=1):
+        self.command("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": ratio,
+                      "mobile": self.mobile})
+        self.width, self.height = width, height
+
     def print_pdf(self):
         # A4, landscape: the page's own style sheet decides the rest.
         r = self.command("Page.printToPDF", {"landscape": True, "paperWidth": 8.27,
@@ -515,6 +534,12 @@ class Firefox(Browser):
         r = self.command("browsingContext.captureScreenshot", {"context": self.context})
         return Image.png(base64.b64decode(r["data"]))
 
+    def set_viewport(self, width, height, ratio=1):
+        self.command("browsingContext.setViewport",
+                     {"context": self.context, "viewport": {"width": width, "height": height},
+                      "devicePixelRatio": ratio})
+        self.width, self.height = width, height
+
     def print_pdf(self):
         r = self.command("browsingContext.print", {
             "context": self.context, "orientation": "landscape", "background": True,
@@ -625,6 +650,11 @@ class WebKit(Browser):
         self.proc = self.d.service.process
         self.d.set_script_timeout(30)
         self.d.set_page_load_timeout(30)
+        self.set_viewport(width, height)
+
+    def set_viewport(self, width, height, ratio=1):
+        if ratio != 1:
+            raise Unsupported("webkit: the driver cannot set the device pixel ratio")
         self.d.set_window_rect(0, 0, width, height)
         # The window's decorations and toolbar take room: grow it until the
         # page's viewport is as asked.
@@ -634,6 +664,7 @@ class WebKit(Browser):
                 break
             r = self.d.get_window_rect()
             self.d.set_window_rect(0, 0, r["width"] + width - vw, r["height"] + height - vh)
+        self.width, self.height = width, height
 
     def close(self):
         try:
