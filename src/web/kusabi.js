@@ -535,9 +535,7 @@
     const dpr = window.devicePixelRatio || 1;
     canvasRect = null;
     const s = Math.min(vw / 917, vh / 687);
-    // (A 64th of a pixel past the pixel's edge: rounded down or to the
-    // nearest, the browser then puts it on that same pixel.)
-    const snap = (centred, at) => (Math.round((centred + at * s) * dpr) + 1 / 64) / dpr - at * s;
+    const snap = (centred, at) => Math.round((centred + at * s) * dpr) / dpr - at * s;
     const tx = snap((vw - 917 * s) / 2, canvasAt[0]), ty = snap((vh - 687 * s) / 2, canvasAt[1]);
     win.style.transform = 'translate(' + tx + 'px,' + ty + 'px) scale(' + s + ')';
     k = s * dpr;
