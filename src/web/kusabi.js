@@ -526,22 +526,11 @@
 
   // ---- start
 
-  // The window fills the viewport, centred; its drawable area starts on a
-  // whole screen pixel, so the overlay's pixels are the screen's.
-  let ratioQuery = null;
-  function fit() {
-    // The window's own size, which needs no layout of the page to read.
-    const vw = window.innerWidth, vh = window.innerHeight;
-    const dpr = window.devicePixelRatio || 1;
-    canvasRect = null;
-    const s = Math.min(vw / 917, vh / 687);
-    const snap = (centred, at) => Math.round((centred + at * s) * dpr) / dpr - at * s;
-    const tx = snap((vw - 917 * s) / 2, canvasAt[0]), ty = snap((vh - 687 * s) / 2, canvasAt[1]);
-    win.style.transform = 'translate(' + tx + 'px,' + ty + 'px) scale(' + s + ')';
-    k = s * dpr;
-    // Shrunk, the bitmap is sampled smoothly so that its 1-pixel outlines
-    // stay; at a canvas pixel per screen pixel or more, sharp blocks.
-    frame.classList.toggle('shrunk', k < 1);
+  // The overlay's pixels: kk of them per canvas pixel, laid out dpr to a
+  // CSS pixel and scaled back by the window's fit s, so that the browser
+  // maps them onto the screen one to one.
+  function sizeOverlay(kk, s, dpr) {
+    k = kk;
     // Layout measures in 64ths of a CSS pixel: a size it cannot hold
     // exactly would come out a screen pixel longer, one row twice.
     const exact = (n) => {
@@ -553,17 +542,51 @@
       overlay.width = ow;
       overlay.height = oh;
     }
-    // Sized in screen pixels and scaled back by the window's fit, so that
-    // the browser maps it onto the screen one to one.
     overlay.style.width = ow / dpr + 'px';
     overlay.style.height = oh / dpr + 'px';
-    overlay.style.transform = 'scale(' + 1 / s + ')';
+    overlay.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     drawOverlay();
+  }
+
+  // The window fills the viewport, centred; its drawable area starts on a
+  // whole screen pixel, so the overlay's pixels are the screen's.
+  let ratioQuery = null, printing = false;
+  function fit() {
+    // The print's own layout resizes the page; the page's fit is the screen's.
+    if (printing) return;
+    // The window's own size, which needs no layout of the page to read.
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const dpr = window.devicePixelRatio || 1;
+    canvasRect = null;
+    const s = Math.min(vw / 917, vh / 687);
+    const snap = (centred, at) => Math.round((centred + at * s) * dpr) / dpr - at * s;
+    const tx = snap((vw - 917 * s) / 2, canvasAt[0]), ty = snap((vh - 687 * s) / 2, canvasAt[1]);
+    win.style.transform = 'translate(' + tx + 'px,' + ty + 'px) scale(' + s + ')';
+    // Shrunk, the bitmap is sampled smoothly so that its 1-pixel outlines
+    // stay; at a canvas pixel per screen pixel or more, sharp blocks.
+    frame.classList.toggle('shrunk', s * dpr < 1);
+    sizeOverlay(s * dpr, s, dpr);
     // A move to a screen of another density changes the ratio alone.
     if (ratioQuery) ratioQuery.removeEventListener('change', fit);
     ratioQuery = window.matchMedia('(resolution: ' + dpr + 'dppx)');
     ratioQuery.addEventListener('change', fit);
   }
+
+  // The printed page has its own scale and a printer's resolution: the
+  // overlay is drawn for it at four pixels to a canvas pixel (about 300 dpi
+  // on A4), the bitmap in sharp blocks, whatever the screen was; and as the
+  // screen wants it again afterwards.
+  const kPrintPixels = 4;
+  window.addEventListener('beforeprint', () => {
+    if (!frame) return;
+    printing = true;
+    frame.classList.remove('shrunk');
+    sizeOverlay(kPrintPixels, 1, kPrintPixels);
+  });
+  window.addEventListener('afterprint', () => {
+    printing = false;
+    if (frame) fit();
+  });
 
   // A fresh core, and everything of it shown as it starts.
   function start(fresh) {

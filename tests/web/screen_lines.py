@@ -12,7 +12,9 @@ still show. Read from screenshots only, never from the page's canvases.
 
 import argparse
 import os
+import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
@@ -191,8 +193,53 @@ def sides_and_line(p, viewport):
     check(not problems, "at %d x %d, ratio %s:\n    %s" % (w, h, ratio, "\n    ".join(problems)))
 
 
+def printed_grid(p, viewport):
+    """The grid on the printed page is drawn for the page, not for the
+    screen: each line one canvas pixel wide, however small the screen."""
+    import e2e
+    if p.b.name == "webkit":
+        raise browsers.Unsupported("WebKit's driver has no print command")
+    p.click("Command4")
+    e2e.watch_print(p)
+    e2e.open_name_dialog(p)
+    e2e.answer_name(p, "さくら")
+    pdf = p.b.print_pdf()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "page.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        subprocess.run(["pdftoppm", "-r", "300", "-singlefile", path, os.path.join(tmp, "page")],
+                       check=True, timeout=60)
+        with open(os.path.join(tmp, "page.ppm"), "rb") as f:
+            img = browsers.Image.ppm(f.read())
+    mid = img.height // 2
+    greens = [x for x in range(img.width) if e2e.near(img.rgb(x, mid), e2e.GREEN, 6)]
+    check(greens, "no window green across the printed page's middle")
+    scale = (greens[-1] - greens[0] + 1) / 917  # printed pixels per window pixel
+    top = next(y for y in range(img.height) if e2e.near(img.rgb(greens[0] + 4, y), e2e.GREEN, 6))
+    # Canvas y 37 (below the name label), x 12 to 790: the upright lines at
+    # 25 to 775.
+    y = int(top + (50 + 37.5) * scale)
+    x0, x1 = int(greens[0] + (10 + 12) * scale), int(greens[0] + (10 + 790) * scale)
+    # A line's width from the grey it lays down, whatever the rasteriser's
+    # smoothing spreads it over: the ink across it over the grid's grey.
+    runs, ink = [], None
+    for x in range(x0, x1 + 1):
+        g = (img.rgb(x, y) >> 8) & 0xFF if x < x1 else 0xFF
+        if g < 0xFA:
+            ink = (ink or 0) + (0xFF - g) / (0xFF - 0xC0)
+        elif ink is not None:
+            runs.append(ink / scale)
+            ink = None
+    widths = [round(w, 2) for w in runs]
+    check(len(runs) == 31 and all(0.75 <= w <= 1.4 for w in runs),
+          "at %d x %d the printed page shows %d of 31 upright grid lines, %s canvas pixels wide"
+          % (viewport[0], viewport[1], len(runs), widths))
+
+
 CHECKS = [("grid lines", grid_lines, None), ("eraser outline", eraser_outline, None),
-          ("sides and a straight line", sides_and_line, lambda k: k < 1)]
+          ("sides and a straight line", sides_and_line, lambda k: k < 1),
+          ("printed grid", printed_grid, lambda k: k < 0.6 or k > 1.5)]
 
 
 def main():
