@@ -622,11 +622,14 @@ class WebKit(Browser):
     name = "webkit"
     touch_is_mouse = True
 
-    def __init__(self, width=917, height=687, timeout=120):
+    def __init__(self, width=917, height=687, timeout=120, ratio=1):
         super().__init__(width, height, timeout)
         from selenium import webdriver
         self.xvfb, display = start_private_x()
         os.environ["DISPLAY"] = display
+        # GTK scales its windows by a whole factor only, set at start.
+        self.ratio = ratio
+        os.environ["GDK_SCALE"] = str(ratio)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         runtime = os.path.join(self.profile, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -650,11 +653,12 @@ class WebKit(Browser):
         self.proc = self.d.service.process
         self.d.set_script_timeout(30)
         self.d.set_page_load_timeout(30)
-        self.set_viewport(width, height)
+        self.set_viewport(width, height, ratio)
 
     def set_viewport(self, width, height, ratio=1):
-        if ratio != 1:
-            raise Unsupported("webkit: the driver cannot set the device pixel ratio")
+        if ratio != self.ratio:
+            raise Unsupported("webkit: GTK sets the device pixel ratio at start, to a whole "
+                              "number (this browser: %s)" % self.ratio)
         self.d.set_window_rect(0, 0, width, height)
         # The window's decorations and toolbar take room: grow it until the
         # page's viewport is as asked.

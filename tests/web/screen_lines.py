@@ -27,8 +27,8 @@ from page import Failure, Page, W, H, page_url  # noqa: E402
 # projector in a window, 0.84 on an upright tablet, 0.57 on a phone held
 # sideways, 1.57 on a full HD screen, 1 at the window's own size.
 VIEWPORTS = [(917, 687, 1), (1366, 655, 1), (1280, 590, 1), (768, 1024, 1), (844, 390, 1),
-             (1920, 1080, 1), (917, 687, 1.5), (917, 687, 2), (1366, 655, 2), (844, 390, 3),
-             (768, 1024, 2)]
+             (1920, 1080, 1), (917, 687, 1.5), (917, 687, 2), (1366, 655, 2), (768, 1024, 2),
+             (844, 390, 3)]
 
 GRID_ROW = 12  # canvas y between the first two horizontal lines, clear of the figure
 GRID_COLUMN = 12
@@ -255,6 +255,11 @@ def main():
     browser = browsers.ENGINES[args.engine](timeout=150)
     try:
         for viewport in VIEWPORTS:
+            # WebKit's ratio is its X display's scale, whole and fixed at start:
+            # a browser of its own for each.
+            if args.engine == "webkit" and viewport[2] != browser.ratio and viewport[2] % 1 == 0:
+                browser.close()
+                browser = browsers.WebKit(timeout=150, ratio=int(viewport[2]))
             try:
                 browser.set_viewport(*viewport)
             except browsers.Unsupported as e:
