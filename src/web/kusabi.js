@@ -10,10 +10,11 @@
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
 //   with canvas#gamen (the bitmap, W x H) and canvas#overlay (lines, grid,
-//   eraser outline; as many pixels as the screen pixels it covers, so its
-//   width over its CSS width is screen pixels per canvas pixel), and above them div#texts with the letters (#Label2_0..3) and
-//   the name label (#Label7) as plain-text divs; dialog#nameDialog,
-//   dialog#messageDialog, div#ended with button#restart.
+//   eraser outline; one pixel for each screen pixel it covers, from the
+//   canvas's corner: #gamen's on-screen width x devicePixelRatio / W of
+//   them to a canvas pixel), and above them div#texts with the letters
+//   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
+//   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
 //   lastInputTime, lastPresentTime }; state() also says whether a print is
 //   under way (printing); html[data-ready="1"] once painted. Records reach
