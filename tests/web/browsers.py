@@ -146,6 +146,7 @@ class Browser:
 
     name = "?"
     touch_is_mouse = False
+    prints = False  # whether print_pdf works
 
     def __init__(self, width, height, timeout):
         self.width, self.height = width, height
@@ -224,6 +225,7 @@ class Browser:
 
 class Chromium(Browser):
     name = "chromium"
+    prints = True
 
     def __init__(self, width=917, height=687, timeout=120, mobile=False):
         super().__init__(width, height, timeout)
@@ -451,6 +453,7 @@ class Chromium(Browser):
 
 class Firefox(Browser):
     name = "firefox"
+    prints = True
 
     def __init__(self, width=917, height=687, timeout=120):
         import websocket
@@ -625,7 +628,9 @@ class WebKit(Browser):
     def __init__(self, width=917, height=687, timeout=120, ratio=1):
         super().__init__(width, height, timeout)
         from selenium import webdriver
-        self.xvfb, display = start_private_x()
+        # Room for the largest viewport the tests ask for, in device pixels.
+        self.xvfb, display = start_private_x("1280x1024" if ratio == 1 else
+                                             "%dx%d" % (2000 * ratio, 1200 * ratio))
         os.environ["DISPLAY"] = display
         # GTK scales its windows by a whole factor only, set at start.
         self.ratio = ratio

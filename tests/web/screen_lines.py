@@ -197,8 +197,6 @@ def printed_grid(p, viewport):
     """The grid on the printed page is drawn for the page, not for the
     screen: each line one canvas pixel wide, however small the screen."""
     import e2e
-    if p.b.name == "webkit":
-        raise browsers.Unsupported("WebKit's driver has no print command")
     p.click("Command4")
     e2e.watch_print(p)
     e2e.open_name_dialog(p)
@@ -252,6 +250,7 @@ def main():
     url = page_url(args.page)
     browsers.watchdog(160)
     failures, started = [], time.monotonic()
+    told_no_print = False
     browser = browsers.ENGINES[args.engine](timeout=150)
     try:
         for viewport in VIEWPORTS:
@@ -269,6 +268,11 @@ def main():
                 if args.only and args.only not in name:
                     continue
                 label = "%s at %d x %d, ratio %s" % ((name,) + viewport)
+                if run is printed_grid and not browser.prints:
+                    if not told_no_print:
+                        print("skip %s: %s: the driver has no print command" % (args.engine, name))
+                        told_no_print = True
+                    continue
                 p = Page(browser, url, args.expect)
                 try:
                     p.start()
