@@ -115,11 +115,33 @@ void Surface::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRectF box = QRectF(e->rect()).adjusted(-8, -8, 8, 8);
     double area[4] = {box.left(), box.top(), box.right(), box.bottom()};
+    // A level or upright 1-pixel line (the grid) covers whole device pixels,
+    // as many for every line: a pen of one logical pixel at a ratio of 1.5,
+    // or on a half-pixel rounding, comes out 1 and 2 device pixels wide by
+    // turns.
+    const double ratio = p.device()->devicePixelRatioF();
+    const double thick = std::max(1.0, std::round(ratio));
+    const double lastX = std::floor(width() * ratio) - thick;
+    const double lastY = std::floor(height() * ratio) - thick;
     for (auto layer : {window::Layer::Grid, window::Layer::Figure}) {
         for (std::size_t i = 0; i < overlays_.lineCount(); ++i) {
             const window::LineOverlay& l = overlays_.line(window::LineId(i));
             double s[4];
             if (l.layer != layer || !l.visible || !window::Overlays::clip(l, area, s)) continue;
+            if (l.width == 1 && (s[0] == s[2] || s[1] == s[3])) {
+                // The canvas pixels from one end to the other, both included.
+                const double x0 = std::min(s[0], s[2]), x1 = std::max(s[0], s[2]);
+                const double y0 = std::min(s[1], s[3]), y1 = std::max(s[1], s[3]);
+                const double left = std::min(std::round(x0 * ratio), lastX);
+                const double top = std::min(std::round(y0 * ratio), lastY);
+                const double w =
+                    y0 == y1 ? std::max(thick, std::round((x1 + 1) * ratio) - left) : thick;
+                const double h =
+                    y0 == y1 ? thick : std::max(thick, std::round((y1 + 1) * ratio) - top);
+                p.fillRect(QRectF(left / ratio, top / ratio, w / ratio, h / ratio),
+                           QColor::fromRgb(l.rgb));
+                continue;
+            }
             p.setPen(QPen(QColor::fromRgb(l.rgb), l.width, Qt::SolidLine,
                           l.width > 1 ? Qt::RoundCap : Qt::FlatCap));
             p.drawLine(QLineF(s[0], s[1], s[2], s[3]));

@@ -9,10 +9,12 @@
 //   check boxes <label> around an <input>, each option button's input a
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
-//   with canvas#gamen (the bitmap) and canvas#overlay (lines, grid, eraser
-//   outline), and above them div#texts with the letters (#Label2_0..3) and
-//   the name label (#Label7) as plain-text divs; dialog#nameDialog,
-//   dialog#messageDialog, div#ended with button#restart.
+//   with canvas#gamen (the bitmap, W x H) and canvas#overlay (lines, grid,
+//   eraser outline; one pixel for each screen pixel it covers, from the
+//   canvas's corner: #gamen's on-screen width x devicePixelRatio / W of
+//   them to a canvas pixel), and above them div#texts with the letters
+//   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
+//   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
 //   lastInputTime, lastPresentTime }; state() also says whether a print is
 //   under way (printing); html[data-ready="1"] once painted. Records reach
@@ -48,6 +50,9 @@
 
   const win = $('window');
   let frame, gamen, overlay, texts, g2d, o2d, image = null;
+  // Where the drawable area starts on the window, and screen pixels per
+  // canvas pixel as last fitted.
+  let canvasAt = [0, 0], k = 1;
   const els = [], records = [], textEls = [];
   let alive = false, framePending = false, inputPending = false;
 
@@ -103,6 +108,7 @@
       frame.appendChild(c);
     }
     win.appendChild(frame);
+    canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     g2d = gamen.getContext('2d');
     o2d = overlay.getContext('2d');
     for (const t of json('texts')) {
@@ -241,17 +247,41 @@
     return image.data;
   }
 
+  // The overlay is drawn at the screen's own resolution: a 1-pixel line on
+  // a canvas shrunk or stretched by the fit would fall between the screen's
+  // samples or come out 1 and 2 pixels wide by turns. A level or upright
+  // 1-pixel line (the grid) covers whole screen pixels, the same number for
+  // every line; everything else is drawn scaled, at least one screen pixel
+  // wide.
   function drawOverlay() {
     const o = json('overlay');
-    o2d.clearRect(0, 0, W, H);
+    o2d.setTransform(1, 0, 0, 1, 0, 0);
+    o2d.clearRect(0, 0, overlay.width, overlay.height);
+    const thick = Math.max(1, Math.round(k));
+    // A line starts no further than where its whole width still lies on
+    // the drawable area's whole screen pixels (the last row and column).
+    const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
+    for (const l of o.lines) {
+      const x1 = Math.min(l[0], l[2]), y1 = Math.min(l[1], l[3]);
+      const x2 = Math.max(l[0], l[2]), y2 = Math.max(l[1], l[3]);
+      if (l[5] !== 1 || (x1 !== x2 && y1 !== y2)) continue;
+      // The canvas pixels from one end to the other, both included.
+      const left = Math.min(Math.round(x1 * k), lastX), top = Math.min(Math.round(y1 * k), lastY);
+      o2d.fillStyle = hex(l[4]);
+      if (y1 === y2) o2d.fillRect(left, top, Math.max(thick, Math.round((x2 + 1) * k) - left), thick);
+      else o2d.fillRect(left, top, thick, Math.max(thick, Math.round((y2 + 1) * k) - top));
+    }
+    o2d.setTransform(k, 0, 0, k, 0, 0);
+    const hairline = Math.max(1, k) / k;
     // (No destructuring here: emscripten's JS optimiser mangles it.)
     for (const l of o.lines) {
       const x1 = l[0], y1 = l[1], x2 = l[2], y2 = l[3], rgb = l[4], width = l[5];
+      if (width === 1 && (x1 === x2 || y1 === y2)) continue;
       // An odd pen on whole coordinates fills the pixels right of and
       // below its path, as the desktop's aliased pen does.
       const d = width % 2 ? 0.5 : 0;
       o2d.strokeStyle = hex(rgb);
-      o2d.lineWidth = width;
+      o2d.lineWidth = Math.max(width, hairline);
       o2d.lineCap = width > 1 ? 'round' : 'butt';
       o2d.beginPath();
       o2d.moveTo(x1 + d, y1 + d);
@@ -260,13 +290,16 @@
     }
     const ring = o.ring;
     if (ring.shown) {
-      // Through the middles of the ring's pixels.
-      const r = (ring.diameter - 1) / 2;
-      const cx = ring.left + r + 0.5, cy = ring.top + r + 0.5;
+      // The ring as many canvas pixels across as the core says: its box on
+      // whole screen pixels and the pen inside the box, so that it is as
+      // wide on screen as those canvas pixels are.
+      const left = Math.round(ring.left * k), top = Math.round(ring.top * k);
+      const across = Math.max(1, Math.round(ring.diameter * k)), r = (across - thick) / 2;
+      o2d.setTransform(1, 0, 0, 1, 0, 0);
       o2d.strokeStyle = hex(o.shape.rgb);
-      o2d.lineWidth = 1;
+      o2d.lineWidth = thick;
       o2d.beginPath();
-      o2d.ellipse(cx, cy, r, r, 0, 0, 2 * Math.PI);
+      o2d.ellipse(left + across / 2, top + across / 2, Math.max(r, 0), Math.max(r, 0), 0, 0, 2 * Math.PI);
       o2d.stroke();
     }
   }
@@ -491,15 +524,69 @@
 
   // ---- start
 
+  // The overlay's pixels: kk of them per canvas pixel, laid out dpr to a
+  // CSS pixel and scaled back by the window's fit s, so that the browser
+  // maps them onto the screen one to one.
+  function sizeOverlay(kk, s, dpr) {
+    k = kk;
+    // Layout measures in 64ths of a CSS pixel: a size it cannot hold
+    // exactly would come out a screen pixel longer, one row twice.
+    const exact = (n) => {
+      for (let m = n; m < n + 64; ++m) if (Math.abs(m * 64 / dpr - Math.round(m * 64 / dpr)) < 1e-6) return m;
+      return n;
+    };
+    const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
+    if (overlay.width !== ow || overlay.height !== oh) {
+      overlay.width = ow;
+      overlay.height = oh;
+    }
+    overlay.style.width = ow / dpr + 'px';
+    overlay.style.height = oh / dpr + 'px';
+    overlay.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
+    drawOverlay();
+  }
+
+  // The window fills the viewport, centred; its drawable area starts on a
+  // whole screen pixel, so the overlay's pixels are the screen's.
+  let ratioQuery = null, printing = false;
   function fit() {
+    // The print's own layout resizes the page; the page's fit is the screen's.
+    if (printing) return;
     // The window's own size, which needs no layout of the page to read.
     const vw = window.innerWidth, vh = window.innerHeight;
+    const dpr = window.devicePixelRatio || 1;
     canvasRect = null;
     const s = Math.min(vw / 917, vh / 687);
     // The dialogs are sized from it too, so they read at the window's scale.
     document.documentElement.style.setProperty('--fit', String(s));
-    win.style.transform = 'translate(' + (vw - 917 * s) / 2 + 'px,' + (vh - 687 * s) / 2 + 'px) scale(' + s + ')';
+    const snap = (centred, at) => Math.round((centred + at * s) * dpr) / dpr - at * s;
+    const tx = snap((vw - 917 * s) / 2, canvasAt[0]), ty = snap((vh - 687 * s) / 2, canvasAt[1]);
+    win.style.transform = 'translate(' + tx + 'px,' + ty + 'px) scale(' + s + ')';
+    // Shrunk, the bitmap is sampled smoothly so that its 1-pixel outlines
+    // stay; at a canvas pixel per screen pixel or more, sharp blocks.
+    frame.classList.toggle('shrunk', s * dpr < 1);
+    sizeOverlay(s * dpr, s, dpr);
+    // A move to a screen of another density changes the ratio alone.
+    if (ratioQuery) ratioQuery.removeEventListener('change', fit);
+    ratioQuery = window.matchMedia('(resolution: ' + dpr + 'dppx)');
+    ratioQuery.addEventListener('change', fit);
   }
+
+  // The printed page has its own scale and a printer's resolution: the
+  // overlay is drawn for it at four pixels to a canvas pixel (about 300 dpi
+  // on A4), the bitmap in sharp blocks, whatever the screen was; and as the
+  // screen wants it again afterwards.
+  const kPrintPixels = 4;
+  window.addEventListener('beforeprint', () => {
+    if (!frame) return;
+    printing = true;
+    frame.classList.remove('shrunk');
+    sizeOverlay(kPrintPixels, 1, kPrintPixels);
+  });
+  window.addEventListener('afterprint', () => {
+    printing = false;
+    if (frame) fit();
+  });
 
   // A fresh core, and everything of it shown as it starts.
   function start(fresh) {

@@ -25,6 +25,7 @@ CHROMIUM = "/usr/bin/chromium"
 FIREFOX = "/usr/bin/firefox-esr"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+CONVERT = "/usr/bin/convert"
 
 
 class BrowserError(Exception):
@@ -116,6 +117,13 @@ class Image:
 
     @classmethod
     def png(cls, data):
+        # ImageMagick decodes a screen of device pixels in milliseconds; the
+        # decoder here takes seconds for one.
+        if os.path.exists(CONVERT):
+            r = subprocess.run([CONVERT, "png:-", "ppm:-"], input=data, capture_output=True,
+                               timeout=60)
+            if r.returncode == 0:
+                return cls.ppm(r.stdout)
         return cls(*decode_png(data))
 
     @classmethod
@@ -138,6 +146,7 @@ class Browser:
 
     name = "?"
     touch_is_mouse = False
+    prints = False  # whether print_pdf works
 
     def __init__(self, width, height, timeout):
         self.width, self.height = width, height
@@ -196,6 +205,11 @@ class Browser:
     def screenshot(self):
         raise NotImplementedError
 
+    def set_viewport(self, width, height, ratio=1):
+        """The viewport's size in CSS pixels and its device pixels per CSS
+        pixel; the page sees a resize. Unsupported where the driver cannot."""
+        raise Unsupported("%s cannot set the viewport" % self.name)
+
     def print_pdf(self):
         raise Unsupported("%s has no print command" % self.name)
 
@@ -211,6 +225,7 @@ class Browser:
 
 class Chromium(Browser):
     name = "chromium"
+    prints = True
 
     def __init__(self, width=917, height=687, timeout=120, mobile=False):
         super().__init__(width, height, timeout)
@@ -416,6 +431,12 @@ class Chromium(Browser):
     def screenshot(self):
         return Image.png(self.png())
 
+    def set_viewport(self, width, height, ratio=1):
+        self.command("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": ratio,
+                      "mobile": self.mobile})
+        self.width, self.height = width, height
+
     def print_pdf(self):
         # A4, landscape, with the headers and footers a learner may have
         # on: the page's own style sheet decides the rest.
@@ -459,6 +480,7 @@ class Chromium(Browser):
 
 class Firefox(Browser):
     name = "firefox"
+    prints = True
 
     def __init__(self, width=917, height=687, timeout=120):
         import websocket
@@ -542,6 +564,12 @@ class Firefox(Browser):
         r = self.command("browsingContext.captureScreenshot", {"context": self.context})
         return Image.png(base64.b64decode(r["data"]))
 
+    def set_viewport(self, width, height, ratio=1):
+        self.command("browsingContext.setViewport",
+                     {"context": self.context, "viewport": {"width": width, "height": height},
+                      "devicePixelRatio": ratio})
+        self.width, self.height = width, height
+
     def print_pdf(self):
         r = self.command("browsingContext.print", {
             "context": self.context, "orientation": "landscape", "background": True,
@@ -624,11 +652,16 @@ class WebKit(Browser):
     name = "webkit"
     touch_is_mouse = True
 
-    def __init__(self, width=917, height=687, timeout=120):
+    def __init__(self, width=917, height=687, timeout=120, ratio=1):
         super().__init__(width, height, timeout)
         from selenium import webdriver
-        self.xvfb, display = start_private_x()
+        # Room for the largest viewport the tests ask for, in device pixels.
+        self.xvfb, display = start_private_x("1280x1024" if ratio == 1 else
+                                             "%dx%d" % (2000 * ratio, 1200 * ratio))
         os.environ["DISPLAY"] = display
+        # GTK scales its windows by a whole factor only, set at start.
+        self.ratio = ratio
+        os.environ["GDK_SCALE"] = str(ratio)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         runtime = os.path.join(self.profile, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -652,6 +685,12 @@ class WebKit(Browser):
         self.proc = self.d.service.process
         self.d.set_script_timeout(30)
         self.d.set_page_load_timeout(30)
+        self.set_viewport(width, height, ratio)
+
+    def set_viewport(self, width, height, ratio=1):
+        if ratio != self.ratio:
+            raise Unsupported("webkit: GTK sets the device pixel ratio at start, to a whole "
+                              "number (this browser: %s)" % self.ratio)
         self.d.set_window_rect(0, 0, width, height)
         # The window's decorations and toolbar take room: grow it until the
         # page's viewport is as asked.
@@ -661,6 +700,7 @@ class WebKit(Browser):
                 break
             r = self.d.get_window_rect()
             self.d.set_window_rect(0, 0, r["width"] + width - vw, r["height"] + height - vh)
+        self.width, self.height = width, height
 
     def close(self):
         try:

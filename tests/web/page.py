@@ -34,14 +34,17 @@ GAMEN_RGB = """(() => {
   return btoa(s);
 })()"""
 
-# RGBA of #overlay at the given canvas pixels.
+# RGBA of #overlay at the given canvas pixels (the overlay holds the screen
+# pixels it covers: the one under each canvas pixel's middle).
 OVERLAY_AT = """((points) => {
   const src = document.getElementById('overlay');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');
   g.drawImage(src, 0, 0);
-  return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data));
+  const k = document.getElementById('gamen').getBoundingClientRect().width * devicePixelRatio / 802;
+  return points.map(([x, y]) =>
+    Array.from(g.getImageData(Math.floor((x + 0.5) * k), Math.floor((y + 0.5) * k), 1, 1).data));
 })(%s)"""
 
 # Everything the controls show, read from the DOM.
