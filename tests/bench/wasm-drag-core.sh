@@ -3,7 +3,7 @@
 # benchmark's moves) natively and as WebAssembly under node, in turns in
 # one run so both see the same machine. Each run reports the median of its
 # rounds; the figure is the median of the runs. Fails when WebAssembly takes
-# more than twice the native time.
+# more than 1.5 times the native time.
 #
 # usage: wasm-drag-core.sh SOURCE-DIR BUILD-DIR
 set -euo pipefail
@@ -30,6 +30,6 @@ n=$(printf '%s\n' "${native[@]}" | median)
 w=$(printf '%s\n' "${wasm[@]}" | median)
 awk -v w="$w" -v n="$n" 'BEGIN {
   r = w / n
-  printf "wasm drag core: %.1f µs, native: %.1f µs, ratio %.2f (at most 2)\n", w, n, r
-  exit r > 2
+  printf "wasm drag core: %.1f µs, native: %.1f µs, ratio %.2f (at most 1.5)\n", w, n, r
+  exit r > 1.5
 }'
