@@ -62,6 +62,49 @@ i64 circleX(i64 r, i64 y) {
     return x;
 }
 
+// A row of pixels of one colour, or copied from another. The runs a clear
+// restores are a few tiles long; for those, WebAssembly's memory.fill and
+// memory.copy (calls out of the compiled code in V8) cost about twice as
+// much as four vector stores at a time.
+#if defined(__wasm_simd128__)
+__attribute__((no_builtin("memset"))) void fillRow(Pixel* p, std::size_t n, Pixel c) {
+    if (n >= 256) {
+        std::fill_n(p, n, c);
+        return;
+    }
+    const v128_t v = wasm_i32x4_splat(int(c));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        wasm_v128_store(p + i, v);
+        wasm_v128_store(p + i + 4, v);
+        wasm_v128_store(p + i + 8, v);
+        wasm_v128_store(p + i + 12, v);
+    }
+    for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, v);
+    for (; i < n; ++i) p[i] = c;
+}
+__attribute__((no_builtin("memcpy"))) void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
+    if (n >= 256) {
+        std::memcpy(p, from, n * sizeof(Pixel));
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const v128_t a = wasm_v128_load(from + i), b = wasm_v128_load(from + i + 4);
+        wasm_v128_store(p + i, a);
+        wasm_v128_store(p + i + 4, b);
+    }
+    for (; i < n; ++i) p[i] = from[i];
+}
+#else
+void fillRow(Pixel* p, std::size_t n, Pixel c) {
+    std::fill_n(p, n, c);
+}
+void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
+    std::memcpy(p, from, n * sizeof(Pixel));
+}
+#endif
+
 // Runs of pixels that are, or are not, one of two colours, looked for four
 // pixels at a time with the target's 128-bit vectors where it has them.
 struct Closed {
@@ -594,10 +637,9 @@ void Bitmap::clear() {
                 const std::size_t first = std::size_t(y) * w + std::size_t(x0);
                 const std::size_t count = std::size_t(x1 - x0);
                 if (background_.empty())
-                    std::fill_n(pixels_.data() + first, count, kWhitePixel);
+                    fillRow(pixels_.data() + first, count, kWhitePixel);
                 else
-                    std::memcpy(pixels_.data() + first, background_.data() + first,
-                                count * sizeof(Pixel));
+                    copyRow(pixels_.data() + first, background_.data() + first, count);
             }
             for (int t = tx; t <= end; ++t)
                 if (row[t] & kDrawn) row[t] = kDamaged;
