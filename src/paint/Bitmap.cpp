@@ -324,12 +324,10 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
     const int x0 = int(xMajor ? a1 + iLo : b0), y0 = int(xMajor ? b0 : a1 + iLo);
     const int count = int(iHi - iLo) + 1;
     Pixel* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
-    const i64 minorLo = dir > 0 ? minorFirst : minorLast,
-              minorHi = dir > 0 ? minorLast : minorFirst;
-    // Sixteen steps at once, for skipping a whole tile column: the wraps of R
+    // A tile column of steps at once, for skipping it whole: the wraps of R
     // they make and where R ends.
-    const i64 wraps16 = steps == 0 ? 0 : 16 * twoRise / twoSteps;
-    const i64 rest16 = steps == 0 ? 0 : 16 * twoRise % twoSteps;
+    const i64 tileWraps = steps == 0 ? 0 : kTile * twoRise / twoSteps;
+    const i64 tileRest = steps == 0 ? 0 : kTile * twoRise % twoSteps;
     // White drawn over tiles that hold only white changes nothing and marks
     // nothing, so those stretches are stepped over. The erasing strokes of
     // the sectors run the whole length of a side, mostly over such tiles.
@@ -344,12 +342,11 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
             const int majorTile = major >> kTileShift;
             const int len = std::min(count - n, kTile - (major & (kTile - 1)));
             if (erasing && len == kTile) {
-                i64 nextR = R + rest16, wraps = wraps16;
+                i64 nextR = R + tileRest, wraps = tileWraps;
                 if (nextR >= twoSteps) nextR -= twoSteps, ++wraps;
                 // The chunk's pixels lie between its first minor coordinate
                 // and the next chunk's, which the clamp keeps on the bitmap.
-                const i64 last = std::clamp<i64>(minor + dir * wraps, std::min(minorLo, minorHi),
-                                                 std::max(minorLo, minorHi));
+                const i64 last = std::clamp<i64>(minor + dir * wraps, minorFirst, minorLast);
                 if (holdsOnlyWhite(tileAt(majorTile, minor >> kTileShift)) &&
                     holdsOnlyWhite(tileAt(majorTile, int(last) >> kTileShift))) {
                     R = nextR;
