@@ -115,7 +115,7 @@ bench: deps
 	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$(mktemp -d)} build-bench/tests/kusabi_bench
 
 # The drag core natively and as WebAssembly under node, side by side in one
-# run; fails when WebAssembly takes more than twice as long. Not part of
+# run; fails when WebAssembly takes more than 1.5 times as long. Not part of
 # make test: the ratio moves with the machine's load.
 bench-web-core: build
 	tests/bench/wasm-drag-core.sh . $(BUILD)

@@ -1,10 +1,17 @@
 #include "paint/Bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace paint {
 
@@ -13,6 +20,9 @@ namespace {
 using i64 = std::int64_t;
 
 constexpr Pixel kWhitePixel = 0xFFFFFFFFu;
+
+// Tiles not drawn on that a clear restores anyway to join two runs.
+constexpr int kClearGap = 2;
 
 // Coordinates beyond this are clamped before conversion, so every later
 // product of two differences stays well inside 64 bits.
@@ -52,6 +62,105 @@ i64 circleX(i64 r, i64 y) {
     return x;
 }
 
+// A row of pixels of one colour, or copied from another. The runs a clear
+// restores are a few tiles long; for those, WebAssembly's memory.fill and
+// memory.copy (calls out of the compiled code in V8) cost about twice as
+// much as four vector stores at a time.
+#if defined(__wasm_simd128__)
+__attribute__((no_builtin("memset"))) void fillRow(Pixel* p, std::size_t n, Pixel c) {
+    if (n >= 256) {
+        std::fill_n(p, n, c);
+        return;
+    }
+    const v128_t v = wasm_i32x4_splat(int(c));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        wasm_v128_store(p + i, v);
+        wasm_v128_store(p + i + 4, v);
+        wasm_v128_store(p + i + 8, v);
+        wasm_v128_store(p + i + 12, v);
+    }
+    for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, v);
+    for (; i < n; ++i) p[i] = c;
+}
+__attribute__((no_builtin("memcpy"))) void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
+    if (n >= 256) {
+        std::memcpy(p, from, n * sizeof(Pixel));
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const v128_t a = wasm_v128_load(from + i), b = wasm_v128_load(from + i + 4);
+        wasm_v128_store(p + i, a);
+        wasm_v128_store(p + i + 4, b);
+    }
+    for (; i < n; ++i) p[i] = from[i];
+}
+#else
+void fillRow(Pixel* p, std::size_t n, Pixel c) {
+    std::fill_n(p, n, c);
+}
+void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
+    std::memcpy(p, from, n * sizeof(Pixel));
+}
+#endif
+
+// Runs of pixels that are, or are not, one of two colours, looked for four
+// pixels at a time with the target's 128-bit vectors where it has them.
+struct Closed {
+    Pixel a, b;
+
+    // Bit i set when p[i] is a or b.
+    unsigned four(const Pixel* p) const {
+#if defined(__wasm_simd128__)
+        const v128_t v = wasm_v128_load(p);
+        return unsigned(
+            wasm_i32x4_bitmask(wasm_v128_or(wasm_i32x4_eq(v, wasm_i32x4_splat(int(a))),
+                                            wasm_i32x4_eq(v, wasm_i32x4_splat(int(b))))));
+#elif defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return unsigned(_mm_movemask_ps(
+            _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(a))),
+                                          _mm_cmpeq_epi32(v, _mm_set1_epi32(int(b)))))));
+#else
+        unsigned m = 0;
+        for (int i = 0; i < 4; ++i) m |= unsigned(is(p[i])) << i;
+        return m;
+#endif
+    }
+    bool is(Pixel p) const {
+        return p == a || p == b;
+    }
+
+    // The first x in [from, to] whose pixel is closed, or to + 1.
+    int nextClosed(const Pixel* row, int from, int to) const {
+        int x = from;
+        for (; x + 3 <= to; x += 4)
+            if (const unsigned m = four(row + x)) return x + std::countr_zero(m);
+        for (; x <= to; ++x)
+            if (is(row[x])) return x;
+        return to + 1;
+    }
+    // The first x in [from, to] whose pixel is open, or to + 1.
+    int nextOpen(const Pixel* row, int from, int to) const {
+        int x = from;
+        for (; x + 3 <= to; x += 4)
+            if (const unsigned m = ~four(row + x) & 15u) return x + std::countr_zero(m);
+        for (; x <= to; ++x)
+            if (!is(row[x])) return x;
+        return to + 1;
+    }
+    // The last x in [to, from] whose pixel is closed, or to - 1.
+    int prevClosed(const Pixel* row, int from, int to) const {
+        int x = from;
+        for (; x - 3 >= to; x -= 4)
+            if (const unsigned m = four(row + x - 3)) return x - 3 + (31 - std::countl_zero(m));
+        for (; x >= to; --x)
+            if (is(row[x])) return x;
+        return to - 1;
+    }
+};
+
 }  // namespace
 
 Pixel paletteColor(int index) {
@@ -78,8 +187,8 @@ Bitmap::Bitmap(int width, int height)
       tilesY_((height_ + kTile - 1) >> kTileShift),
       tiles_(std::size_t(tilesX_) * std::size_t(tilesY_), 0),
       tileRows_(std::size_t(tilesY_), 0) {
-    stack_.reserve(1024);
-    spans_.reserve(1024);
+    whiteBackground_.reserve(tiles_.size());
+    runs_.reserve(1024);
     octantX_.reserve(kOctantCacheLimit);
     damage_.reserve(std::size_t(tilesX_) * std::size_t(tilesY_));
 }
@@ -170,10 +279,11 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
     if (iLo > iHi) return;
 
     // The offset never decreases with i, so the steps whose minor
-    // coordinate lies inside the bitmap form one range; find its ends.
+    // coordinate lies inside the bitmap form one range; find its ends (most
+    // lines already have them at the ends of the major range).
     const i64 offLo = dir > 0 ? minorFirst - b1 : b1 - minorLast;
     const i64 offHi = dir > 0 ? minorLast - b1 : b1 - minorFirst;
-    {
+    if (offset(iLo) < offLo) {
         i64 lo = iLo, hi = iHi + 1;  // first i with offset(i) >= offLo
         while (lo < hi) {
             const i64 mid = lo + (hi - lo) / 2;
@@ -184,7 +294,7 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
         }
         iLo = lo;
     }
-    {
+    if (iLo <= iHi && offset(iHi) > offHi) {
         i64 lo = iLo - 1, hi = iHi;  // last i with offset(i) <= offHi
         while (lo < hi) {
             const i64 mid = hi - (hi - lo) / 2;
@@ -214,32 +324,70 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
     const int x0 = int(xMajor ? a1 + iLo : b0), y0 = int(xMajor ? b0 : a1 + iLo);
     const int count = int(iHi - iLo) + 1;
     Pixel* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
-    // Both coordinates are kept to mark the tiles the line crosses rather
-    // than its whole bounding box.
+    // A tile column of steps at once, for skipping it whole: the wraps of R
+    // they make and where R ends.
+    const i64 tileWraps = steps == 0 ? 0 : kTile * twoRise / twoSteps;
+    const i64 tileRest = steps == 0 ? 0 : kTile * twoRise % twoSteps;
+    // White drawn over tiles that hold only white changes nothing and marks
+    // nothing, so those stretches are stepped over. The erasing strokes of
+    // the sectors run the whole length of a side, mostly over such tiles.
+    const bool erasing = c == kWhitePixel;
+    // The walk goes one tile column of the major axis at a time and marks
+    // each tile it changed once, with both coordinates kept to mark the
+    // tiles the line crosses rather than its whole bounding box.
     auto walk = [&](int major, int minor, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride,
-                    auto mark) {
+                    auto tileAt) {
         const int minorStep = int(dir);
-        for (int n = 0; n < count; ++n) {
-            // A pixel that keeps its colour needs neither restoring nor
-            // repainting: erasing strokes over white cost nothing later.
-            if (*px != c) {
-                *px = c;
-                mark(major, minor);
+        for (int n = 0; n < count;) {
+            const int majorTile = major >> kTileShift;
+            const int len = std::min(count - n, kTile - (major & (kTile - 1)));
+            if (erasing && len == kTile) {
+                i64 nextR = R + tileRest, wraps = tileWraps;
+                if (nextR >= twoSteps) nextR -= twoSteps, ++wraps;
+                // The chunk's pixels lie between its first minor coordinate
+                // and the next chunk's, which the clamp keeps on the bitmap.
+                const i64 last = std::clamp<i64>(minor + dir * wraps, minorFirst, minorLast);
+                if (holdsOnlyWhite(tileAt(majorTile, minor >> kTileShift)) &&
+                    holdsOnlyWhite(tileAt(majorTile, int(last) >> kTileShift))) {
+                    R = nextR;
+                    px += kTile * majorStride + std::ptrdiff_t(wraps) * minorStride;
+                    minor += int(dir * wraps);
+                    major += kTile;
+                    n += kTile;
+                    continue;
+                }
             }
-            px += majorStride;
-            ++major;
-            R += twoRise;
-            if (R >= twoSteps) {  // the slope is at most 1: one wrap at most
-                R -= twoSteps;
-                px += minorStride;
-                minor += minorStep;
+            int minorTile = minor >> kTileShift;
+            bool changed = false;
+            for (int k = 0; k < len; ++k) {
+                // A pixel that keeps its colour needs neither restoring nor
+                // repainting: erasing strokes over white cost nothing later.
+                if (*px != c) {
+                    *px = c;
+                    changed = true;
+                }
+                px += majorStride;
+                R += twoRise;
+                if (R >= twoSteps) {  // the slope is at most 1: one wrap at most
+                    R -= twoSteps;
+                    px += minorStride;
+                    minor += minorStep;
+                    if ((minor >> kTileShift) != minorTile) {
+                        if (changed) markTile(tileAt(majorTile, minorTile));
+                        changed = false;
+                        minorTile = minor >> kTileShift;
+                    }
+                }
             }
+            if (changed) markTile(tileAt(majorTile, minorTile));
+            major += len;
+            n += len;
         }
     };
     if (xMajor)
-        walk(x0, y0, 1, std::ptrdiff_t(width_) * dir, [this](int x, int y) { markPixel(x, y); });
+        walk(x0, y0, 1, std::ptrdiff_t(width_) * dir, [](int tx, int ty) { return Tile{tx, ty}; });
     else
-        walk(y0, x0, width_, dir, [this](int y, int x) { markPixel(x, y); });
+        walk(y0, x0, width_, dir, [](int ty, int tx) { return Tile{tx, ty}; });
 }
 
 // The capsule of all points within width/2 of the segment, filled one row
@@ -402,53 +550,65 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
     }
 }
 
-// Scanline border fill with an explicit stack. Pixels that already carry
-// the fill colour are still part of the region and are passed through.
+// Scanline border fill over whole runs: a run of open pixels is taken (set
+// to the marker, recorded) the moment it is found, and later looks for open
+// runs in the rows above and below it. The row it was found from is looked
+// at only beyond the run that found it, which is taken already. Pixels that
+// already carry the fill colour are still part of the region and are passed
+// through, so the region is coloured only once it is complete.
 void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     if (fillStyle_ != FillStyle::Solid || !contains(x, y)) return;
     const Pixel border = paletteColor(borderPaletteIndex);
     const Pixel fill = paletteColor(fillColor_);
     const std::size_t w = std::size_t(width_);
-    if (pixels_[std::size_t(y) * w + std::size_t(x)] == border) return;
-
-    // Pixels of the region are first set to a marker no palette colour can
-    // be (its alpha is 0), which doubles as the visited mark: the region may
-    // already hold the fill colour, so the fill colour itself cannot serve.
-    constexpr Pixel kVisited = 0x00000001u;
     Pixel* const px = pixels_.data();
-    auto open = [&](std::size_t i) { return px[i] != border && px[i] != kVisited; };
+    if (px[std::size_t(y) * w + std::size_t(x)] == border) return;
 
-    stack_.clear();
-    spans_.clear();
-    stack_.push_back({x, y});
-    while (!stack_.empty()) {
-        const Seed s = stack_.back();
-        stack_.pop_back();
-        const std::size_t row = std::size_t(s.y) * w;
-        if (!open(row + std::size_t(s.x))) continue;
+    // The marker no palette colour can be (its alpha is 0) doubles as the
+    // visited mark: the region may already hold the fill colour, so the fill
+    // colour itself cannot serve.
+    constexpr Pixel kVisited = 0x00000001u;
+    const Closed closed{border, kVisited};
+    const int last = width_ - 1;
 
-        int xl = s.x, xr = s.x;
-        while (xl > 0 && open(row + std::size_t(xl - 1))) --xl;
-        while (xr < width_ - 1 && open(row + std::size_t(xr + 1))) ++xr;
-        std::fill(px + row + std::size_t(xl), px + row + std::size_t(xr) + 1, kVisited);
-        touchedSpan(s.y, xl, xr);
-        spans_.push_back({xl, xr, s.y});
-
-        // One seed per open run in the rows above and below.
-        for (int ny : {s.y - 1, s.y + 1}) {
-            if (ny < 0 || ny >= height_) continue;
-            const std::size_t nrow = std::size_t(ny) * w;
-            bool inRun = false;
-            for (int i = xl; i <= xr; ++i) {
-                const bool o = open(nrow + std::size_t(i));
-                if (o && !inRun) stack_.push_back({i, ny});
-                inRun = o;
-            }
+    runs_.clear();
+    auto take = [&](Pixel* row, int ry, int xl, int xr, int dy, int pl, int pr) {
+        std::fill(row + xl, row + xr + 1, kVisited);
+        touchedSpan(ry, xl, xr);
+        runs_.push_back({xl, xr, ry, dy, pl, pr});
+    };
+    // Every open run of row ry that meets [a, b], each taken whole; found
+    // going dy from the run [pl, pr].
+    auto takeRunsMeeting = [&](int ry, int a, int b, int dy, int pl, int pr) {
+        if (ry < 0 || ry >= height_ || a > b) return;
+        Pixel* row = px + std::size_t(ry) * w;
+        for (int o = closed.nextOpen(row, a, b); o <= b;) {
+            const int xl = o == a ? closed.prevClosed(row, a - 1, 0) + 1 : o;
+            const int xr = closed.nextClosed(row, o, last) - 1;
+            take(row, ry, xl, xr, dy, pl, pr);
+            o = closed.nextOpen(row, xr + 2, b);
         }
+    };
+    {
+        Pixel* row = px + std::size_t(y) * w;
+        take(row, y, closed.prevClosed(row, x, 0) + 1, closed.nextClosed(row, x, last) - 1, 0, 0,
+             -1);
     }
-    for (const Span& sp : spans_) {
-        Pixel* r = px + std::size_t(sp.y) * w;
-        std::fill(r + sp.x0, r + sp.x1 + 1, fill);
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const Run r = runs_[i];  // a copy: taking runs may move the vector
+        if (r.dy == 0) {
+            takeRunsMeeting(r.y - 1, r.x0, r.x1, -1, r.x0, r.x1);
+            takeRunsMeeting(r.y + 1, r.x0, r.x1, 1, r.x0, r.x1);
+            continue;
+        }
+        takeRunsMeeting(r.y + r.dy, r.x0, r.x1, r.dy, r.x0, r.x1);
+        // Back towards the row it was found from: only past the finder's ends.
+        takeRunsMeeting(r.y - r.dy, r.x0, r.parent0 - 1, -r.dy, r.x0, r.x1);
+        takeRunsMeeting(r.y - r.dy, r.parent1 + 1, r.x1, -r.dy, r.x0, r.x1);
+    }
+    for (const Run& r : runs_) {
+        Pixel* row = px + std::size_t(r.y) * w;
+        std::fill(row + r.x0, row + r.x1 + 1, fill);
     }
 }
 
@@ -460,9 +620,12 @@ void Bitmap::clear() {
         std::uint8_t* row = tiles_.data() + std::size_t(ty * tilesX_);
         for (int tx = 0; tx < tilesX_; ++tx) {
             if (!(row[tx] & kDrawn)) continue;
-            // Runs of drawn tiles are restored a row of pixels at a time.
+            // Runs of drawn tiles are restored a row of pixels at a time. A
+            // short gap of tiles not drawn on is restored with them, which
+            // changes none of its pixels and costs less than a second run.
             int end = tx;
-            while (end + 1 < tilesX_ && (row[end + 1] & kDrawn)) ++end;
+            for (int next = tx + 1; next < tilesX_ && next <= end + 1 + kClearGap; ++next)
+                if (row[next] & kDrawn) end = next;
             const int x0 = tx << kTileShift;
             const int x1 = std::min(((end + 1) << kTileShift), width_);
             const int y0 = ty << kTileShift;
@@ -471,12 +634,12 @@ void Bitmap::clear() {
                 const std::size_t first = std::size_t(y) * w + std::size_t(x0);
                 const std::size_t count = std::size_t(x1 - x0);
                 if (background_.empty())
-                    std::fill_n(pixels_.data() + first, count, kWhitePixel);
+                    fillRow(pixels_.data() + first, count, kWhitePixel);
                 else
-                    std::memcpy(pixels_.data() + first, background_.data() + first,
-                                count * sizeof(Pixel));
+                    copyRow(pixels_.data() + first, background_.data() + first, count);
             }
-            for (int t = tx; t <= end; ++t) row[t] = kDamaged;
+            for (int t = tx; t <= end; ++t)
+                if (row[t] & kDrawn) row[t] = kDamaged;
             tx = end;
         }
     }
@@ -484,6 +647,13 @@ void Bitmap::clear() {
 
 void Bitmap::setBackgroundFromCurrent() {
     background_ = pixels_;  // reuses the buffer after the first time
+    whiteBackground_.assign(tiles_.size(), 1);
+    for (int y = 0; y < height_; ++y) {
+        const Pixel* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+        for (int x = 0; x < width_; ++x)
+            if (row[x] != kWhitePixel)
+                whiteBackground_[std::size_t((y >> kTileShift) * tilesX_ + (x >> kTileShift))] = 0;
+    }
     // Nothing differs from the background now.
     for (auto& t : tiles_) t &= std::uint8_t(~kDrawn);
     for (auto& t : tileRows_) t &= std::uint8_t(~kDrawn);

@@ -118,17 +118,25 @@ private:
         tileRows_[std::size_t(ty)] = kDrawn | kDamaged;
     }
     void markPixel(int x, int y) { markTile(x >> kTileShift, y >> kTileShift); }
+    struct Tile {
+        int tx, ty;
+    };
+    void markTile(Tile t) { markTile(t.tx, t.ty); }
+    // A tile not drawn on since the last clear holds the background.
+    bool holdsOnlyWhite(Tile t) const {
+        const std::size_t i = std::size_t(t.ty * tilesX_ + t.tx);
+        return !(tiles_[i] & kDrawn) && (background_.empty() || whiteBackground_[i]);
+    }
+    std::vector<std::uint8_t> whiteBackground_;  // per tile, while a background is set
     std::vector<Rect> damage_;
 
-    // The flood fill's seed stack, kept between fills.
-    struct Seed {
-        int x, y;
-    };
-    std::vector<Seed> stack_;
-    struct Span {
+    // The flood fill's runs, in the order they were found; kept between fills.
+    struct Run {
         int x0, x1, y;
+        int dy;                // the way from the run that found it; 0 for the seed's
+        int parent0, parent1;  // that run's ends
     };
-    std::vector<Span> spans_;  // the region taken, coloured once it is complete
+    std::vector<Run> runs_;
 
     // First octant of the last small circle drawn: x for y = 0, 1, ...
     static constexpr int kOctantCacheLimit = 256;

@@ -36,6 +36,20 @@ std::uint64_t checksum(const paint::Bitmap& b) {
     return sum;
 }
 
+// One move, as the page makes one call into the core per pointer event. It
+// is called through a pointer so that no compiler folds it into main: V8
+// compiles a WebAssembly function with its optimising tier only when it is
+// entered again, so a loop inside main would run in the baseline tier for
+// the whole run, which no page does.
+std::size_t dragMove(paint::Bitmap& b, geometry::Wedge& w, int k) {
+    w.A = {570.0 + (k < 32 ? k : 63 - k), 150};
+    b.clear();
+    geometry::CalcAngles(w);
+    paint::PaintAngleMarks(b, w);
+    return b.takeDamage().size();
+}
+std::size_t (*volatile move)(paint::Bitmap&, geometry::Wedge&, int) = dragMove;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,14 +67,7 @@ int main(int argc, char** argv) {
     // The first round warms the caches (and the engine's tiers) and is not counted.
     for (int r = 0; r <= rounds; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (int m = 0; m < moves; ++m) {
-            const int k = i++ & 63;
-            w.A = {570.0 + (k < 32 ? k : 63 - k), 150};
-            b.clear();
-            geometry::CalcAngles(w);
-            paint::PaintAngleMarks(b, w);
-            sum += b.takeDamage().size();
-        }
+        for (int m = 0; m < moves; ++m) sum += move(b, w, i++ & 63);
         const double us =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                 .count();
