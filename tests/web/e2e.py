@@ -16,11 +16,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browsers  # noqa: E402
-from page import Failure, Page, W, H, page_url  # noqa: E402
+from page import Failure, Page, W, H, page_url, play  # noqa: E402
 
 GREEN = 0xC0FFC0
 WHITE = 0xFFFFFF
@@ -1160,23 +1159,15 @@ def main():
                     kwargs["mobile"] = True
                 browser = engine(**kwargs)
                 current = want
-            t = time.monotonic()
             p = Page(browser, url, args.expect)
-            try:
+
+            def step(p=p, run=run):
                 p.start()
                 run(p)
                 p.expect_no_errors()
-                print("ok   %s: %s (%.1f s)" % (args.engine, name, time.monotonic() - t))
-            except browsers.Unsupported as e:
-                print("skip %s: %s: %s" % (args.engine, name, e))
-            except (Failure, browsers.BrowserError) as e:
-                print("FAIL %s: %s: %s" % (args.engine, name, e))
-                failures.append(name)
-                if isinstance(e, browsers.BrowserError) and "ran out of time" in str(e):
-                    break
-            except Exception:
-                print("FAIL %s: %s:\n%s" % (args.engine, name, traceback.format_exc()))
-                failures.append(name)
+
+            if not play(args.engine, name, step, failures):
+                break
     finally:
         if browser:
             browser.close()

@@ -321,6 +321,31 @@ class Page:
         return want
 
 
+def play(engine, label, step, failures):
+    """Runs one scenario of a table and says how it went: ok, skip (the
+    driver cannot do it) or FAIL, with its time; a failure's label goes into
+    `failures`. A step that returns False did not apply and says nothing.
+    False when the session ran out of time, so the table stops there."""
+    import time
+    import traceback
+    import browsers
+    t = time.monotonic()
+    try:
+        if step() is not False:
+            print("ok   %s: %s (%.1f s)" % (engine, label, time.monotonic() - t))
+    except browsers.Unsupported as e:
+        print("skip %s: %s: %s" % (engine, label, e))
+    except (Failure, browsers.BrowserError) as e:
+        print("FAIL %s: %s: %s" % (engine, label, e))
+        failures.append(label)
+        if isinstance(e, browsers.BrowserError) and "ran out of time" in str(e):
+            return False
+    except Exception:
+        print("FAIL %s: %s:\n%s" % (engine, label, traceback.format_exc()))
+        failures.append(label)
+    return True
+
+
 def page_url(path):
     if not os.path.isfile(path):
         print("web: %s is missing: build the page with `make web` first" % path)

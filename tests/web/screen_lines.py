@@ -16,11 +16,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browsers  # noqa: E402
-from page import Failure, Page, W, H, page_url  # noqa: E402
+from page import Failure, Page, W, H, page_url, play  # noqa: E402
 
 # (CSS width, height, device pixels per CSS pixel). The window is fitted to
 # each: 0.95 on a school laptop with the browser's bars, 0.88 on a 720p
@@ -274,24 +273,16 @@ def main():
                         told_no_print = True
                     continue
                 p = Page(browser, url, args.expect)
-                try:
+
+                def step(p=p, run=run, when=when, viewport=viewport):
                     p.start()
-                    k = p.rect("#gamen")[2] / W
-                    if when and not when(k):
-                        continue
+                    if when and not when(p.rect("#gamen")[2] / W):
+                        return False
                     run(p, viewport)
                     p.expect_no_errors()
-                    print("ok   %s: %s" % (args.engine, label))
-                except browsers.Unsupported as e:
-                    print("skip %s: %s: %s" % (args.engine, label, e))
-                except (Failure, browsers.BrowserError) as e:
-                    print("FAIL %s: %s: %s" % (args.engine, label, e))
-                    failures.append(label)
-                    if isinstance(e, browsers.BrowserError) and "ran out of time" in str(e):
-                        raise
-                except Exception:
-                    print("FAIL %s: %s:\n%s" % (args.engine, label, traceback.format_exc()))
-                    failures.append(label)
+
+                if not play(args.engine, label, step, failures):
+                    raise browsers.BrowserError("the session ran out of time")
     finally:
         browser.close()
     print("%s: %d failed, %.1f s" % (args.engine, len(failures), time.monotonic() - started))
