@@ -192,8 +192,7 @@ std::string Form1::figureDescription() const {
 void Form1::announce(const std::string& text) {
     // Kept short when no shell looks (a test, the fuzzer): only the latest
     // are worth saying.
-    if (announcements_.size() >= kMaxAnnouncements)
-        announcements_.erase(announcements_.begin());
+    if (announcements_.size() >= kMaxAnnouncements) announcements_.erase(announcements_.begin());
     announcements_.push_back(text);
 }
 
@@ -212,8 +211,9 @@ void Form1::vertexChosen(int vertex) {
 }
 
 void Form1::toolBlocksKeys() {
-    announce(state_.memoMode ? "メモを使っている間は、頂点は動きません。メモのボタンで終えてください。"
-                             : "直線を引いている間は、頂点は動きません。直線のボタンで終えてください。");
+    announce(state_.memoMode
+                 ? "メモを使っている間は、頂点は動きません。メモのボタンで終えてください。"
+                 : "直線を引いている間は、頂点は動きません。直線のボタンで終えてください。");
 }
 
 void Form1::setNameCaption(const std::string& caption) {

@@ -114,7 +114,7 @@ private:
     ControlId spaceOn_ = -1;  // where Space went down, to act when it comes up
     bool canvasFocused_ = false;
     int chosen_ = 1;
-    int arrowsHeld_ = 0;  // one bit per arrow key held on the canvas
+    int arrowsHeld_ = 0;         // one bit per arrow key held on the canvas
     float keyX_ = 0, keyY_ = 0;  // where the keyboard's drag is
 };
 

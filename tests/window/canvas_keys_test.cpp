@@ -164,32 +164,57 @@ TEST_P(KeyboardMove, IsAPointerDragThroughTheSamePoints) {
 }
 
 const MoveCase kMoves[] = {
-    {"A right by a pixel, three times", [](window::Form1&) {}, 1,
-     {{Key::Right, true}, {Key::Right, false}, {Key::Right, true}, {Key::Right, false},
-      {Key::Right, true}, {Key::Right, false}}},
-    {"D up and left by ten with Shift", [](window::Form1&) {}, 4,
+    {"A right by a pixel, three times",
+     [](window::Form1&) {},
+     1,
+     {{Key::Right, true},
+      {Key::Right, false},
+      {Key::Right, true},
+      {Key::Right, false},
+      {Key::Right, true},
+      {Key::Right, false}}},
+    {"D up and left by ten with Shift",
+     [](window::Form1&) {},
+     4,
      {{Key::Up, true, true}, {Key::Up, false}, {Key::Left, true, true}, {Key::Left, false}}},
-    {"a held arrow's repeats, each a step, one move to the release", [](window::Form1&) {}, 1,
-     {{Key::Down, true}, {Key::Down, true, false, true}, {Key::Down, true, false, true},
+    {"a held arrow's repeats, each a step, one move to the release",
+     [](window::Form1&) {},
+     1,
+     {{Key::Down, true},
+      {Key::Down, true, false, true},
+      {Key::Down, true, false, true},
       {Key::Down, false}}},
-    {"two arrows held: the move ends with the last one up", [](window::Form1&) {}, 1,
-     {{Key::Right, true}, {Key::Up, true}, {Key::Right, false}, {Key::Up, true, false, true},
+    {"two arrows held: the move ends with the last one up",
+     [](window::Form1&) {},
+     1,
+     {{Key::Right, true},
+      {Key::Up, true},
+      {Key::Right, false},
+      {Key::Up, true, false, true},
       {Key::Up, false}}},
     {"the panel shown: the values are told once, at the release",
-     [](window::Form1& f) { f.input().click(f.controls().Check2); }, 1,
+     [](window::Form1& f) { f.input().click(f.controls().Check2); },
+     1,
      {{Key::Left, true}, {Key::Left, true, false, true}, {Key::Left, false}}},
     {"nonClear on: the trail stays",
-     [](window::Form1& f) { f.input().click(f.controls().Check3); }, 4,
-     {{Key::Right, true, true}, {Key::Right, true, true, true}, {Key::Right, false},
-      {Key::Down, true, true}, {Key::Down, false}}},
+     [](window::Form1& f) { f.input().click(f.controls().Check3); },
+     4,
+     {{Key::Right, true, true},
+      {Key::Right, true, true, true},
+      {Key::Right, false},
+      {Key::Down, true, true},
+      {Key::Down, false}}},
     {"off the canvas and beyond: no clamping",
      [](window::Form1& f) {
          f.state().A = {795, 5};
          f.PlaceSidesAndLetters();
      },
      1,
-     {{Key::Up, true, true}, {Key::Right, true, true}, {Key::Up, true, true, true},
-      {Key::Right, false}, {Key::Up, false}}},
+     {{Key::Up, true, true},
+      {Key::Right, true, true},
+      {Key::Up, true, true, true},
+      {Key::Right, false},
+      {Key::Up, false}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moves, KeyboardMove, testing::ValuesIn(kMoves),
@@ -254,8 +279,8 @@ TEST_F(CanvasKeys, WhileAToolIsOnTheArrowsMoveNothingAndSayWhy) {
         window::ControlId button;
         const char* told;
     };
-    for (const ToolCase& t : {ToolCase{f.controls().Command3, "メモ"},
-                              ToolCase{f.controls().Command5, "直線"}}) {
+    for (const ToolCase& t :
+         {ToolCase{f.controls().Command3, "メモ"}, ToolCase{f.controls().Command5, "直線"}}) {
         SCOPED_TRACE(t.told);
         in.click(t.button);
         in.canvasFocus(true);
@@ -385,7 +410,8 @@ TEST_F(CanvasKeys, AnnouncementsOnceEachAndNoValuesWhileHidden) {
          [&](window::Form1& g) { drag(g, 600, 150, 600, 150); },
          {},
          {}},
-        {"a drag away from the vertices", [&](window::Form1& g) { drag(g, 100, 100, 200, 200); },
+        {"a drag away from the vertices",
+         [&](window::Form1& g) { drag(g, 100, 100, 200, 200); },
          {},
          {}},
         {"a keyboard move of three steps",
@@ -398,13 +424,17 @@ TEST_F(CanvasKeys, AnnouncementsOnceEachAndNoValuesWhileHidden) {
          },
          {"V"},
          {}},
-        {"初期画面", [](window::Form1& g) { g.input().click(g.controls().Command1); },
-         {"初期画面。V"}, {"初期画面。"}},
-        {"choosing D", [](window::Form1& g) {
+        {"初期画面",
+         [](window::Form1& g) { g.input().click(g.controls().Command1); },
+         {"初期画面。V"},
+         {"初期画面。"}},
+        {"choosing D",
+         [](window::Form1& g) {
              g.input().canvasFocus(true);
              g.input().canvasKeyDown(Key::D, false, false);
          },
-         {"頂点D"}, {"頂点D"}},
+         {"頂点D"},
+         {"頂点D"}},
     };
     for (const TellCase& t : cases) {
         for (bool shown : {true, false}) {
