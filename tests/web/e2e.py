@@ -902,7 +902,8 @@ def input_method_name(p):
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "input", "cases.txt")
 KEYS = {"space": (" ", "Space", 32, " "), "enter": ("Enter", "Enter", 13, "\r"),
         "left": ("ArrowLeft", "ArrowLeft", 37, ""), "up": ("ArrowUp", "ArrowUp", 38, ""),
-        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, "")}
+        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, ""),
+        "a": ("a", "KeyA", 65, "a"), "d": ("d", "KeyD", 68, "d"), "tab": ("Tab", "Tab", 9, "")}
 BITS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
 
 
@@ -921,7 +922,8 @@ def read_table():
 
 
 W3C_KEYS = {"space": " ", "enter": "\ue007", "left": "\ue012", "up": "\ue013",
-            "right": "\ue014", "down": "\ue015"}
+            "right": "\ue014", "down": "\ue015", "a": "a", "d": "d", "tab": "\ue004"}
+W3C_SHIFT = "\ue008"
 W3C_BUTTONS = {"left": 0, "middle": 1, "right": 2, "back": 3, "forward": 4}
 
 
@@ -951,10 +953,10 @@ class DevToolsInput:
             "x": x, "y": y, "button": button or (names[0] if names else "none"),
             "buttons": bits, "clickCount": 1, "pointerType": kind})
 
-    def key(self, what, name, repeat):
+    def key(self, what, name, repeat, shift=False):
         key, code, vk, text = KEYS[name]
         event = {"type": "keyDown" if what == "down" else "keyUp", "key": key, "code": code,
-                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat}
+                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat, "modifiers": 8 if shift else 0}
         if what == "down" and text:
             event["text"] = text
         self.p.b.command("Input.dispatchKeyEvent", event)
@@ -1000,10 +1002,11 @@ class WebDriverInput:
                                    "button": W3C_BUTTONS[button]})
         self.p.b.actions([src], release=False)
 
-    def key(self, what, name, repeat):
-        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]}],
-            release=False)
+    def key(self, what, name, repeat, shift=False):
+        keys = [{"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]
+        if shift:
+            keys = [{"type": "keyDown", "value": W3C_SHIFT}] + keys + [{"type": "keyUp", "value": W3C_SHIFT}]
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": keys}], release=False)
 
     def clicks(self, points):
         src = self.p.pointer("mouse")
@@ -1024,6 +1027,9 @@ def unplayable(engine, steps):
         return "no driver sends a pen's eraser end"
     if engine == "chromium":
         return None
+    if engine == "webkit" and any(l.startswith("key") and l.split()[2] == "gamen"
+                                  and "repeat" in l.split()[4:] for l in steps):
+        return "WebKit's driver sends no repeat of a held key"
     if any("." in v for w in pointers for v in w[-2:]):
         return "WebDriver moves to whole CSS pixels only"
     if engine == "webkit" and any(w[2] in ("touch", "pen") for w in pointers):
@@ -1066,6 +1072,15 @@ def play_case(p, steps):
             held[(kind, pid)] = bits
             device.pointer(kind, pid, what, button, bits, x, y)
             p.settle()  # the browser would merge moves within a frame
+        elif w[0] == "focus":
+            # As Tab gives it: from the control before it in the reading order.
+            p.b.eval("document.getElementById('Command4').focus(), 1")
+            device.key("down", "tab", False)
+            device.key("up", "tab", False)
+            check(p.b.eval("document.activeElement.id") == "gamenFrame",
+                  "Tab from 方眼 reached %s" % p.b.eval("document.activeElement.id"))
+        elif w[0] == "key" and w[2] == "gamen":
+            device.key(w[1], w[3], "repeat" in w[4:], "shift" in w[4:])
         elif w[0] == "key":
             p.b.eval("(() => { const e = document.getElementById(%s);"
                      " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
