@@ -1101,6 +1101,116 @@ def play_case(p, steps):
     device.done()
 
 
+TAB, ENTER, SHIFT = "\ue004", "\ue007", "\ue008"
+ARROWS = {"left": "\ue012", "up": "\ue013", "right": "\ue014", "down": "\ue015"}
+VALUES = "∠A 41度、∠B 35度、∠C 56度、∠D 132度"
+
+
+def focused(p):
+    return p.b.eval("(() => { const e = document.activeElement;"
+                    " const c = e && e.closest('[id]'); return c ? c.id : null; })()")
+
+
+def tab_to(p, target):
+    """Tab, and only Tab, until the focus is on the target."""
+    for _ in range(40):
+        if focused(p) == target:
+            return
+        p.keys(TAB)
+    raise Failure("Tab never reached %s (at %s)" % (target, focused(p)))
+
+
+def press_key(p, name, control, shift=False):
+    """One key pressed and released on the focused control or canvas, and the
+    same line for the native core."""
+    value = ARROWS.get(name, {"space": " ", "enter": ENTER}.get(name, name))
+    keys = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+    if shift:
+        keys = [{"type": "keyDown", "value": SHIFT}] + keys + [{"type": "keyUp", "value": SHIFT}]
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": keys}])
+    for what in ("down", "up"):
+        p.native.add("key %s %s %s%s" % (what, control, name, " shift" if shift else ""))
+    p.settle()
+
+
+def heard(p):
+    """What a screen reader finds on the canvas and in the status region: the
+    accessibility tree's description in Chromium, the attributes the tree is
+    built from elsewhere."""
+    if p.b.name == "chromium":
+        said = [n.get("name", {}).get("value", "") for n in p.b.ax_tree()
+                if n.get("role", {}).get("value") == "status"]
+        texts = [n.get("name", {}).get("value", "") for n in p.b.ax_tree()
+                 if n.get("role", {}).get("value") in ("StaticText", "text")]
+        status = p.b.eval("document.getElementById('status').textContent")
+        check(said, "no status region in the accessibility tree")
+        check(not status.strip("\u200b") or any(status.strip("\u200b") in t for t in texts),
+              "the status text %r is not in the accessibility tree" % status)
+        return p.b.description("gamenFrame"), status.strip("\u200b")
+    return (p.b.eval("document.getElementById('gamenFrame').getAttribute('aria-description')"),
+            p.b.eval("document.getElementById('status').textContent").strip("\u200b"))
+
+
+def keyboard_lesson(p):
+    """The whole lesson with the keyboard alone: Tab to the canvas, choose and
+    move A and D, show the values and hear them, an example, print with a
+    name, 初期画面."""
+    p.b.eval("document.activeElement && document.activeElement.blur(), 1")
+    tab_to(p, "gamenFrame")
+    p.native.add("focus gamen")
+    described, _ = heard(p)
+    check("矢印キー" in described and "度" not in described,
+          "the canvas's description with the panel hidden: %r" % described)
+    for _ in range(3):
+        press_key(p, "right", "gamen")
+    press_key(p, "d", "gamen")
+    press_key(p, "left", "gamen", shift=True)
+    want = p.agree("A and D moved by the keyboard")
+    check(want["A"] == [603, 150] and want["D"][0] == 540, "the core has A %s, D %s"
+          % (want["A"], want["D"]))
+    _, said = heard(p)
+    check("度" not in said, "a value was announced with the panel hidden: %r" % said)
+    tab_to(p, "Check2")
+    press_key(p, "space", "Check2")
+    want = p.agree("the panel shown with Space")
+    values = "、".join("∠%s%s度" % (v, c) for v, c in zip("ABCD", want["captions"]))
+    described, said = heard(p)
+    check(said == values, "the panel's tick announced %r, want %r" % (said, values))
+    check(described.startswith(values), "the description %r lacks the values" % described)
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": SHIFT}, {"type": "keyDown", "value": TAB},
+        {"type": "keyUp", "value": TAB}, {"type": "keyUp", "value": SHIFT}]}])
+    check(focused(p) == "gamenFrame", "Shift+Tab from angle went to %s" % focused(p))
+    press_key(p, "up", "gamen", shift=True)
+    want = p.agree("D moved with the panel shown")
+    values = "、".join("∠%s%s度" % (v, c) for v, c in zip("ABCD", want["captions"]))
+    described, said = heard(p)
+    check(said == values and described.startswith(values),
+          "after the move: said %r, described %r, want %r" % (said, described, values))
+    tab_to(p, "Option3_1")
+    press_key(p, "space", "Option3_1")
+    want = p.agree("an example chosen with Space")
+    check(want["A"] == [564, 117], "the example put A at %s" % want["A"])
+    if p.b.name != "webkit":  # WebKit's driver has no print command
+        watch_print(p)
+        tab_to(p, "Command6")
+        press_key(p, "enter", "Command6")
+        p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
+        p.keys(*"sakura")
+        p.keys(ENTER)
+        p.native.add("answer sakura")
+        p.b.wait_until("window.__prints >= 1", 5, "window.print()")
+        want = p.agree("printed with a name")
+        check(want["name"] == "名前：sakura", "the core's name label: %r" % want["name"])
+    tab_to(p, "Command1")
+    press_key(p, "enter", "Command1")
+    want = p.agree("初期画面 with Enter")
+    check(want["A"] == [600, 150], "初期画面 left A at %s" % want["A"])
+    _, said = heard(p)
+    check(said == "初期画面。" + VALUES, "初期画面 announced %r" % said)
+    p.expect_no_errors()
+
+
 def input_table(p):
     failed = []
     for n, (name, steps) in enumerate(read_table()):
@@ -1138,6 +1248,7 @@ SCENARIOS = [
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
     ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
     ("the input table (tests/input/cases.txt)", input_table, {}),
+    ("the whole lesson with the keyboard alone", keyboard_lesson, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
     ("the dialogs at 1920 x 1080 scale with the window", dialogs_scaled,
