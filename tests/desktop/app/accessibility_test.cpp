@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +152,50 @@ TEST_F(AccessibilityTest, LabelsAreNamedByTheTextTheyShowNow) {
     EXPECT_TRUE(accessibleText(c().Label7, QAccessible::Name).isEmpty());
     c().Label7->setCaption(QStringLiteral("名前：さくら"));
     EXPECT_EQ(accessibleText(c().Label7, QAccessible::Name), QStringLiteral("名前：さくら"));
+}
+
+// ---- where the focus is, seen against the window's green
+
+// The pixels of the focus's dark blue in the widget's box on the window.
+int focusPixels(DesktopWindow& form, QWidget* w) {
+    const QImage img = form.grab().toImage();
+    const QRect box = QRect(w->mapTo(&form, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3);
+    int n = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(img.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(img.width() - 1, box.right()); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.red() < 0x20 && std::abs(c.green() - 0x30) < 0x20 &&
+                 std::abs(c.blue() - 0x7a) < 0x28;
+        }
+    return n;
+}
+
+TEST(FocusVisible, EveryKindOfControlAndTheCanvasShowTheFocusInDarkBlue) {
+    DesktopWindow form;
+    Controls& c = form.controls();
+    c.Check2->click();  // the examples show
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    struct Case {
+        const char* name;
+        QWidget* focused;
+        QWidget* framed;  // where the frame is drawn
+        int atLeast;
+    };
+    for (const Case& k : {Case{"a button", c.Command1, c.Command1, 100},
+                          Case{"a check box", c.Check3, c.Check3, 40},
+                          Case{"an option button", c.Option3[1], c.Option3[1], 40},
+                          Case{"the drawing surface", c.gamen->surface(), c.gamen, 2000}}) {
+        SCOPED_TRACE(k.name);
+        c.Command6->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const int before = focusPixels(form, k.framed);
+        k.focused->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(before, 0);
+        EXPECT_GE(focusPixels(form, k.framed), k.atLeast);
+    }
 }
 
 // ---- Tab order
