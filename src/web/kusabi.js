@@ -56,6 +56,7 @@
   const els = [], records = [], textEls = [];
   let alive = false, framePending = false, inputPending = false, keyed = false;
   let pressing = false;  // a pointer is down on the canvas: a focus now is the click's
+  let focusTold = false;  // the core knows the canvas has the focus
 
   // ---- the window
 
@@ -459,7 +460,6 @@
     frame.addEventListener('keydown', canvasKey(true));
     frame.addEventListener('keyup', canvasKey(false));
     // The mark shows for the keyboard's focus, not for a click's.
-    let focusTold = false;
     const tellFocus = (on) => {
       focusTold = on;
       forward(() => call('canvas_focus', on ? 1 : 0));
@@ -673,6 +673,8 @@
     g2d.putImageData(imageData(), 0, 0);
     drawOverlay();
     call('announcements');
+    // A fresh core knows of no focus yet.
+    focusTold = false;
     describe();
     status.textContent = '';
     win.hidden = false;

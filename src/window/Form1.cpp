@@ -17,6 +17,9 @@ Form1::Form1(Platform& platform)
       panel_(*this),
       grid_(*this),
       print_(*this) {
+    // Room for all that may wait: telling allocates no list once running.
+    announcements_.reserve(kMaxAnnouncements);
+    announced_.reserve(kMaxAnnouncements);
     buildCanvas();
     connectHandlers();
     Load();

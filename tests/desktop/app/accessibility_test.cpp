@@ -159,7 +159,11 @@ TEST_F(AccessibilityTest, LabelsAreNamedByTheTextTheyShowNow) {
 // The pixels of the focus's dark blue in the widget's box on the window.
 int focusPixels(DesktopWindow& form, QWidget* w) {
     const QImage img = form.grab().toImage();
-    const QRect box = QRect(w->mapTo(&form, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3);
+    const double r = img.devicePixelRatio();
+    const QRect logical = QRect(w->mapTo(&form, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3);
+    const QRect box(
+        QPoint(int(logical.left() * r), int(logical.top() * r)),
+        QPoint(int((logical.right() + 1) * r) - 1, int((logical.bottom() + 1) * r) - 1));
     int n = 0;
     for (int y = std::max(0, box.top()); y <= std::min(img.height() - 1, box.bottom()); ++y)
         for (int x = std::max(0, box.left()); x <= std::min(img.width() - 1, box.right()); ++x) {
