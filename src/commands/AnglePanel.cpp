@@ -25,6 +25,7 @@ void AnglePanel::Check2Click() {
         setRowsVisible(true);
         f_.CalcAngles();
         s.angleShown = 1;
+        f_.announceValues();
     }
 }
 
@@ -39,6 +40,7 @@ void AnglePanel::Option3Click(int index) {
     f_.clearCanvas();
     f_.CalcAngles();
     f_.PaintAngleMarks();
+    f_.announceValues();
 }
 
 }  // namespace commands

@@ -1,8 +1,10 @@
 #include "desktop/Canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <algorithm>
@@ -91,6 +93,9 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overl
     setTabletTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setCursor(Qt::CrossCursor);
+    // A Tab stop for the keyboard's moves; a click does not take the focus,
+    // so the mark shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     for (std::size_t i = 0; i < overlays.lineCount(); ++i)
         lines_.emplace_back(new LineControl(this, window::LineId(i)));
 }
@@ -146,6 +151,20 @@ void Surface::paintEvent(QPaintEvent* e) {
                           l.width > 1 ? Qt::RoundCap : Qt::FlatCap));
             p.drawLine(QLineF(s[0], s[1], s[2], s[3]));
         }
+    }
+    const window::FocusMark& m = overlays_.focusMark();
+    if (m.shown) {
+        // Rings of whole canvas pixels: halo, two dark, halo.
+        auto ring = [&](int inset, int width, std::uint32_t rgb) {
+            const QRectF r(m.left + inset, m.top + inset, m.size - 2 * inset, m.size - 2 * inset);
+            QPainterPath path;
+            path.addRect(r);
+            path.addRect(r.adjusted(width, width, -width, -width));
+            p.fillPath(path, QColor::fromRgb(rgb));
+        };
+        ring(0, 1, m.haloRgb);
+        ring(1, 2, m.rgb);
+        ring(3, 1, m.haloRgb);
     }
     const window::Ring ring = overlays_.ring();
     if (ring.shown) {
@@ -237,6 +256,65 @@ void Surface::touch(QTouchEvent* e) {
     }
 }
 
+// Raw keys only: what they do is the core's. Tab and the rest stay Qt's.
+bool Surface::key(QKeyEvent* e, bool down) {
+    window::Key k;
+    switch (e->key()) {
+        case Qt::Key_Left:
+            k = window::Key::Left;
+            break;
+        case Qt::Key_Right:
+            k = window::Key::Right;
+            break;
+        case Qt::Key_Up:
+            k = window::Key::Up;
+            break;
+        case Qt::Key_Down:
+            k = window::Key::Down;
+            break;
+        case Qt::Key_A:
+            k = window::Key::A;
+            break;
+        case Qt::Key_D:
+            k = window::Key::D;
+            break;
+        case Qt::Key_Space:
+            k = window::Key::Space;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            k = window::Key::Enter;
+            break;
+        default:
+            return false;
+    }
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    // A held key repeats as releases and presses, each marked a repeat.
+    if (!down && e->isAutoRepeat()) return true;
+    if (onKey) onKey(k, down, (e->modifiers() & Qt::ShiftModifier) != 0, e->isAutoRepeat());
+    return true;
+}
+
+void Surface::keyPressEvent(QKeyEvent* e) {
+    if (!key(e, true)) QWidget::keyPressEvent(e);
+}
+
+void Surface::keyReleaseEvent(QKeyEvent* e) {
+    if (!key(e, false)) QWidget::keyReleaseEvent(e);
+}
+
+void Surface::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (onFocus) onFocus(true);
+    parentWidget()->update();  // the frame's focus outline
+}
+
+void Surface::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    if (onFocus) onFocus(false);
+    parentWidget()->update();
+}
+
 bool Surface::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::TouchBegin:
@@ -260,4 +338,16 @@ Canvas::Canvas(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overlay
     setFixedSize(kWidth + 4, kHeight + 4);
     surface_ = new Surface(this, bitmap_, overlays);
     surface_->move(2, 2);
+}
+
+// While the drawing surface has the keyboard's focus its frame is drawn as
+// a dark outline, plain against the window's green.
+void Canvas::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    if (!surface_->hasFocus()) return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 2), QColor::fromRgb(kFocusRgb));
+    p.fillRect(QRect(0, height() - 2, width(), 2), QColor::fromRgb(kFocusRgb));
+    p.fillRect(QRect(0, 0, 2, height()), QColor::fromRgb(kFocusRgb));
+    p.fillRect(QRect(width() - 2, 0, 2, height()), QColor::fromRgb(kFocusRgb));
 }

@@ -85,6 +85,9 @@ public:
     void showChanges();
 
     std::function<void(const window::PointerEvent&)> onPointer;
+    // A key on the canvas while it has the focus, and the focus itself.
+    std::function<void(window::Key, bool down, bool shift, bool repeat)> onKey;
+    std::function<void(bool)> onFocus;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -93,8 +96,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void tabletEvent(QTabletEvent* e) override;
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool key(QKeyEvent* e, bool down);
     void updateArea(const paint::Rect& r);
     void mouse(QMouseEvent* e, window::PointerAction action);
     void touch(QTouchEvent* e);
@@ -115,12 +123,17 @@ class Canvas : public QFrame {
 public:
     static constexpr int kWidth = 802;
     static constexpr int kHeight = 626;
+    // The focus outline: dark blue, 9:1 against the window's green.
+    static constexpr QRgb kFocusRgb = 0xFF00307A;
 
     Canvas(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overlays);
 
     paint::Bitmap& bitmap() { return bitmap_; }
     const paint::Bitmap& bitmap() const { return bitmap_; }
     Surface* surface() { return surface_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     paint::Bitmap& bitmap_;

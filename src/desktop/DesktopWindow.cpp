@@ -1,5 +1,7 @@
 #include "desktop/DesktopWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -68,6 +70,7 @@ DesktopWindow::DesktopWindow(QWidget* parent)
     paintColours(this, -1, window::kPanelGreen);
     buildControls();
     buildCanvas();
+    setFocusOrder();
     connectInput();
     platform_.beforePrint = [this] { mirror(); };
     // Everything as the core's start-up left it.
@@ -77,6 +80,8 @@ DesktopWindow::DesktopWindow(QWidget* parent)
     core_.overlays().takeTextChanges();
     core_.gamen().takeDamage();
     core_.overlays().takeDamage();
+    core_.takeAnnouncements();
+    describeCanvas();
 }
 
 // A print under way may take a moment to give up on a print service that
@@ -146,7 +151,6 @@ void DesktopWindow::buildControls() {
     for (int i = 0; i < 5; ++i) c_.Check1[i] = qobject_cast<QCheckBox*>(get("Check1", i));
     for (int i = 0; i < 2; ++i) c_.Label4[i] = qobject_cast<Label*>(get("Label4", i));
     describeControls();
-    setFocusOrder();
 }
 
 // The descriptions and the keyboard's order are the core's.
@@ -161,10 +165,13 @@ void DesktopWindow::describeControls() {
 void DesktopWindow::setFocusOrder() {
     std::vector<QWidget*> order;
     const window::Controls& k = core_.controls();
-    for (window::ControlId id : k.readingOrder())
+    for (window::ControlId id : k.readingOrder()) {
+        if (id == k.canvasBefore()) order.push_back(c_.gamen->surface());
         if (k[id].spec->kind != window::ControlKind::Label)
             order.push_back(widgets_[std::size_t(id)]);
-    for (QWidget* w : order) w->setFocusPolicy(Qt::StrongFocus);
+    }
+    for (QWidget* w : order)
+        if (w != c_.gamen->surface()) w->setFocusPolicy(Qt::StrongFocus);
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -172,8 +179,8 @@ void DesktopWindow::buildCanvas() {
     c_.gamen = new Canvas(this, core_.gamen(), core_.overlays());
     c_.gamen->setObjectName("gamen");
     c_.gamen->setAccessibleName(QStringLiteral("作図面"));
-    c_.gamen->setAccessibleDescription(
-        QStringLiteral("くさび形ABCDの図。頂点AとDをドラッグすると、角の大きさが変わります"));
+    c_.gamen->surface()->setAccessibleName(QStringLiteral("作図面"));
+    announcer_ = new Announcer(this);
     c_.gamen->move(window::kCanvasLeft, window::kCanvasTop);
     Surface* s = c_.gamen->surface();
     c_.Shape1 = s->shape();
@@ -231,6 +238,17 @@ void DesktopWindow::connectInput() {
     }
     c_.gamen->surface()->onPointer = [this](const window::PointerEvent& e) {
         run([&] { core_.input().pointer(e); });
+    };
+    c_.gamen->surface()->onKey = [this](window::Key k, bool down, bool shift, bool repeat) {
+        run([&] {
+            if (down)
+                core_.input().canvasKeyDown(k, shift, repeat);
+            else
+                core_.input().canvasKeyUp(k);
+        });
+    };
+    c_.gamen->surface()->onFocus = [this](bool focused) {
+        run([&] { core_.input().canvasFocus(focused); });
     };
     platform_.onQuestion = [this](bool open) {
         run([&] {
@@ -312,7 +330,67 @@ void DesktopWindow::showText(window::TextId id) {
 }
 
 void DesktopWindow::mirror() {
-    for (window::ControlId id : core_.controls().takeChanges()) showControl(id);
+    bool changed = false;
+    for (window::ControlId id : core_.controls().takeChanges()) {
+        showControl(id);
+        changed = true;
+    }
     for (window::TextId id : core_.overlays().takeTextChanges()) showText(id);
     c_.gamen->surface()->showChanges();
+    if (changed || chosen_ != core_.input().chosenVertex()) describeCanvas();
+    for (const std::string& said : core_.takeAnnouncements()) announcer_->say(qs(said));
+}
+
+// The figure in words, on the canvas and on its drawing surface (which takes
+// the focus); a screen reader hears of each change.
+void DesktopWindow::describeCanvas() {
+    chosen_ = core_.input().chosenVertex();
+    const QString d = qs(core_.figureDescription());
+    if (d == c_.gamen->accessibleDescription()) return;
+    for (QWidget* w :
+         {static_cast<QWidget*>(c_.gamen), static_cast<QWidget*>(c_.gamen->surface())}) {
+        w->setAccessibleDescription(d);
+        QAccessibleEvent ev(w, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&ev);
+    }
+}
+
+// ---- Announcer
+
+namespace {
+
+// A status bar to assistive technology: its name is what was last said.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StatusBar) {}
+};
+
+QAccessibleInterface* announcerFactory(const QString& key, QObject* o) {
+    if (key == QLatin1String("Announcer") && o && o->isWidgetType())
+        return new AnnouncerAccessible(static_cast<QWidget*>(o));
+    return nullptr;
+}
+
+}  // namespace
+
+Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(announcerFactory);
+        return true;
+    }();
+    (void)installed;
+    // No room on the window's layout: it is heard, not seen.
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString());
+}
+
+void Announcer::say(const QString& text) {
+    // The same words again are news again: the name goes through empty.
+    if (accessibleName() == text) setAccessibleName(QString());
+    setAccessibleName(text);
+    QAccessibleEvent ev(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&ev);
+    ++said_;
 }

@@ -15,6 +15,19 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
+// What the core announces, for a screen reader to say once: an object in
+// the status bar's role whose name changes, with no room on the layout.
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget* parent);
+    void say(const QString& text);
+    int said() const { return said_; }
+
+private:
+    int said_ = 0;
+};
+
 // Every widget of the window, by its layout name; arrays are indexed from 0.
 struct Controls {
     Label* Label1 = nullptr;
@@ -60,6 +73,7 @@ public:
     WindowState& state() { return core_.state(); }
     Controls& controls() { return c_; }
     DesktopPlatform& platform() { return platform_; }
+    Announcer* announcer() { return announcer_; }
     commands::PrintCommand& printCommand() { return core_.printCommand(); }
 
     // The core's shared routines, shown at once (for the shell's tests).
@@ -99,6 +113,7 @@ private:
     void connectInput();
     void showControl(window::ControlId id);
     void showText(window::TextId id);
+    void describeCanvas();
 
     DesktopPlatform platform_;
     window::Form1 core_;
@@ -106,4 +121,6 @@ private:
     std::vector<QWidget*> widgets_;  // by control id
     std::vector<Label*> texts_;      // by text id
     bool mirroring_ = false;
+    Announcer* announcer_ = nullptr;
+    int chosen_ = 0;  // the vertex the description last named
 };

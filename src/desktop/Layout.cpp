@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,35 @@ public:
             return kIndicatorLabelSpacing;
         return QProxyStyle::pixelMetric(m, option, widget);
     }
+
+    // Fusion's focus frame is a pale blue, all but lost on the window's
+    // green: the keyboard's place is shown in a dark blue (11:1 against the
+    // green), around a box's or option button's text and inside a button.
+    void drawPrimitive(PrimitiveElement e, const QStyleOption* option, QPainter* p,
+                       const QWidget* widget) const override {
+        if (e != PE_FrameFocusRect) return QProxyStyle::drawPrimitive(e, option, p, widget);
+        focusFrame(p, option->rect, 1);
+    }
+    void drawControl(ControlElement e, const QStyleOption* option, QPainter* p,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(e, option, p, widget);
+        if (e == CE_PushButton && (option->state & State_HasFocus))
+            focusFrame(p, option->rect.adjusted(2, 2, -2, -2), 2);
+    }
+
+private:
+    static void focusFrame(QPainter* p, const QRect& r, int width) {
+        p->save();
+        p->setPen(Qt::NoPen);
+        p->setBrush(kFocusColour);
+        const QRect in = r.adjusted(width, width, -width, -width);
+        p->drawRect(QRect(r.left(), r.top(), r.width(), width));
+        p->drawRect(QRect(r.left(), in.bottom() + 1, r.width(), width));
+        p->drawRect(QRect(r.left(), in.top(), width, in.height()));
+        p->drawRect(QRect(in.right() + 1, in.top(), width, in.height()));
+        p->restore();
+    }
+    static constexpr QColor kFocusColour{0x00, 0x30, 0x7a};
 };
 
 }  // namespace

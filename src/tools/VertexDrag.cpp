@@ -9,6 +9,7 @@ namespace tools {
 void VertexDrag::press(float x, float y) {
     WindowState& s = f_.state();
     s.dragTarget = 0;
+    moved_ = false;
     if (std::fabs(x - s.A.x) <= kReach && std::fabs(y - s.A.y) <= kReach) s.dragTarget = 1;
     // D is tested last and wins when both are in reach.
     if (std::fabs(y - s.D.y) <= kReach && std::fabs(x - s.D.x) <= kReach) s.dragTarget = 4;
@@ -21,8 +22,16 @@ void VertexDrag::move(float x, float y) {
     if (s.dragTarget == 4) dragD(x, y);
 }
 
+void VertexDrag::grab(int target) {
+    f_.state().dragTarget = std::int16_t(target);
+}
+
+// A move ends with a release: the values it left are told once, not at
+// every step on the way.
 void VertexDrag::release(float, float) {
     f_.state().dragTarget = 0;
+    if (moved_) f_.announceValues();
+    moved_ = false;
 }
 
 // A tool switched on in the middle of a drag ends it, as a release would:
@@ -34,6 +43,7 @@ void VertexDrag::switchOff() {
 
 void VertexDrag::endGesture() {
     f_.state().dragTarget = 0;
+    moved_ = false;
 }
 
 namespace {
@@ -60,13 +70,17 @@ void moveVertex(window::Form1& f, V& v, window::TextId letter, window::LineId st
 
 void VertexDrag::dragA(float x, float y) {
     const window::CanvasIds& c = f_.canvas();
+    const geometry::Vertex was = f_.state().A;
     moveVertex(f_, f_.state().A, c.Label2[0], c.Line1[0], c.Line1[3], x, y);
+    moved_ = moved_ || was.x != f_.state().A.x || was.y != f_.state().A.y;
     afterVertexMoved();
 }
 
 void VertexDrag::dragD(float x, float y) {
     const window::CanvasIds& c = f_.canvas();
+    const geometry::DentVertex was = f_.state().D;
     moveVertex(f_, f_.state().D, c.Label2[3], c.Line1[3], c.Line1[2], x, y);
+    moved_ = moved_ || was.x != f_.state().D.x || was.y != f_.state().D.y;
     afterVertexMoved();
 }
 

@@ -19,6 +19,9 @@ public:
     void release(float x, float y) override;
     void endGesture() override;
     void switchOff() override;
+    // The keyboard's press takes the vertex it chose (1 A, 4 D), where the
+    // grab test would let D win.
+    void grab(int target);
 
     static constexpr float kReach = 50;  // half side of the grab square
 
@@ -28,6 +31,7 @@ private:
     void afterVertexMoved();
 
     window::Form1& f_;
+    bool moved_ = false;  // a vertex moved since the grab
 };
 
 }  // namespace tools

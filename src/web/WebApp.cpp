@@ -217,6 +217,8 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
     num(window::kCanvasHeight);
     key("valueMinLeft");
     num(window::kValueMinLeft);
+    key("canvasBefore");
+    num(app->form.controls().canvasBefore());
     out += '}';
     return out.c_str();
 }
@@ -287,6 +289,20 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_overlay() {
     key("rgb");
     num(s.rgb);
     const window::Ring r = o.ring();
+    const window::FocusMark& m = o.focusMark();
+    out += "},\"mark\":{";
+    key("shown");
+    out += m.shown ? "true" : "false";
+    key("left");
+    num(m.left);
+    key("top");
+    num(m.top);
+    key("size");
+    num(m.size);
+    key("rgb");
+    num(m.rgb);
+    key("haloRgb");
+    num(m.haloRgb);
     out += "},\"ring\":{";
     key("shown");
     out += r.shown ? "true" : "false";
@@ -343,6 +359,30 @@ EMSCRIPTEN_KEEPALIVE void kusabi_key(int id, int key, int down, int repeat) {
         app->form.input().keyDown(id, window::Key(key), repeat != 0);
     else
         app->form.input().keyUp(id, window::Key(key));
+}
+
+// A key on the focused canvas: the numbers of kusabi_key, 7 A and 8 D.
+EMSCRIPTEN_KEEPALIVE void kusabi_canvas_key(int key, int down, int shift, int repeat) {
+    if (key < 0 || key > 8) return;
+    if (down)
+        app->form.input().canvasKeyDown(window::Key(key), shift != 0, repeat != 0);
+    else
+        app->form.input().canvasKeyUp(window::Key(key));
+}
+
+EMSCRIPTEN_KEEPALIVE void kusabi_canvas_focus(int focused) {
+    app->form.input().canvasFocus(focused != 0);
+}
+
+// The figure in words, for the canvas's accessible description.
+EMSCRIPTEN_KEEPALIVE const char* kusabi_description() {
+    out = app->form.figureDescription();
+    return out.c_str();
+}
+
+// What to announce since the last call, as a JSON list of strings.
+EMSCRIPTEN_KEEPALIVE const char* kusabi_announcements() {
+    return list(app->form.takeAnnouncements(), [](const std::string& t) { str(t); });
 }
 
 EMSCRIPTEN_KEEPALIVE void kusabi_activate(int id) {

@@ -54,7 +54,9 @@
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
   const els = [], records = [], textEls = [];
-  let alive = false, framePending = false, inputPending = false;
+  let alive = false, framePending = false, inputPending = false, keyed = false;
+  let pressing = false;  // a pointer is down on the canvas: a focus now is the click's
+  let focusTold = false;  // the core knows the canvas has the focus
 
   // ---- the window
 
@@ -92,7 +94,10 @@
     frame.style.borderWidth = w.canvasBorder + 'px';
     frame.style.width = w.canvasWidth + 2 * w.canvasBorder + 'px';
     frame.style.height = w.canvasHeight + 2 * w.canvasBorder + 'px';
-    frame.setAttribute('role', 'img');
+    // A Tab stop where the core's reading order puts it; an application to
+    // a screen reader, so its arrow keys come to the page.
+    frame.tabIndex = 0;
+    frame.setAttribute('role', 'application');
     frame.setAttribute('aria-label', '作図面');
     gamen = document.createElement('canvas');
     gamen.id = 'gamen';
@@ -107,7 +112,7 @@
       c.style.height = H + 'px';
       frame.appendChild(c);
     }
-    win.appendChild(frame);
+    win.insertBefore(frame, els[w.canvasBefore] || null);
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     g2d = gamen.getContext('2d');
     o2d = overlay.getContext('2d');
@@ -228,6 +233,23 @@
     for (const r of json('controls')) if (r.kind === 'option' || r.kind === 'check') showControl(r);
   }
 
+  // The figure in words on the canvas, and what the core announces in the
+  // polite status region, once each.
+  const status = $('status');
+  let described = '';
+  function describe() {
+    const d = UTF8ToString(call('description'));
+    if (d !== described) frame.setAttribute('aria-description', (described = d));
+  }
+  function announce() {
+    const said = json('announcements');
+    if (!said.length) return;
+    let text = said.join(' ');
+    // The same words again are news again.
+    if (text === status.textContent) text += '\u200b';
+    status.textContent = text;
+  }
+
   function showText(t) {
     const el = textEls[t.id];
     if (el.textContent !== t.caption) el.textContent = t.caption;
@@ -288,6 +310,22 @@
       o2d.lineTo(x2 + d, y2 + d);
       o2d.stroke();
     }
+    const m = o.mark;
+    if (m.shown) {
+      // Rings of whole canvas pixels: halo, two dark, halo.
+      const ring = (inset, width, rgb) => {
+        const x = m.left + inset, y = m.top + inset, n = m.size - 2 * inset;
+        o2d.fillStyle = hex(rgb);
+        o2d.fillRect(x, y, n, width);
+        o2d.fillRect(x, y + n - width, n, width);
+        o2d.fillRect(x, y, width, n);
+        o2d.fillRect(x + n - width, y, width, n);
+      };
+      o2d.setTransform(k, 0, 0, k, 0, 0);
+      ring(0, 1, m.haloRgb);
+      ring(1, 2, m.rgb);
+      ring(3, 1, m.haloRgb);
+    }
     const ring = o.ring;
     if (ring.shown) {
       // The ring as many canvas pixels across as the core says: its box on
@@ -309,7 +347,11 @@
   function present() {
     framePending = false;
     if (!alive) return;
-    for (const r of json('control_changes')) showControl(r);
+    const changes = json('control_changes');
+    for (const r of changes) showControl(r);
+    if (changes.length || keyed) describe();
+    keyed = false;
+    announce();
     fitLabels();
     for (const t of json('text_changes')) showText(t);
     let shown = false;
@@ -374,6 +416,7 @@
   function connectInput() {
     frame.addEventListener('pointerdown', (e) => {
       e.preventDefault();
+      pressing = true;
       if (!alive) return;
       // The pointer that works the canvas stays the canvas's wherever it goes.
       if (send(0, e, kBit[e.button] || 0)) {
@@ -389,6 +432,7 @@
       send(action, e, bit);
     });
     frame.addEventListener('pointerup', (e) => {
+      pressing = false;
       if (alive) send(2, e, kBit[e.button] || 0);
     });
     // The system took the pointer away (a gesture of its own, a lost
@@ -398,6 +442,36 @@
     };
     frame.addEventListener('pointercancel', lost);
     frame.addEventListener('lostpointercapture', lost);
+    // Keys on the focused canvas go to the core as they come; Tab and the
+    // rest stay the browser's.
+    const kCanvasKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4,
+      ArrowDown: 5, a: 7, A: 7, d: 8, D: 8 };
+    const canvasKey = (down) => (e) => {
+      const k = kCanvasKeys[e.key];
+      if (k === undefined || e.isComposing || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      if (!alive) return;
+      keyed = true;
+      // A key here means the focus is here, whether or not the browser said
+      // so (a window in the background sends no focus event).
+      if (!focusTold) tellFocus(true);
+      forward(() => call('canvas_key', k, down ? 1 : 0, e.shiftKey ? 1 : 0, e.repeat ? 1 : 0));
+    };
+    frame.addEventListener('keydown', canvasKey(true));
+    frame.addEventListener('keyup', canvasKey(false));
+    // The mark shows for the keyboard's focus, not for a click's.
+    const tellFocus = (on) => {
+      focusTold = on;
+      forward(() => call('canvas_focus', on ? 1 : 0));
+    };
+    frame.addEventListener('focus', () => {
+      const clicked = pressing;
+      pressing = false;
+      if (alive && !clicked) tellFocus(true);
+    });
+    frame.addEventListener('blur', () => {
+      if (alive) tellFocus(false);
+    });
     for (const type of ['contextmenu', 'dragstart', 'selectstart'])
       frame.addEventListener(type, (e) => e.preventDefault());
     // Older touch browsers scroll unless the touches themselves are refused.
@@ -598,6 +672,11 @@
     for (const t of json('texts')) showText(t);
     g2d.putImageData(imageData(), 0, 0);
     drawOverlay();
+    call('announcements');
+    // A fresh core knows of no focus yet.
+    focusTold = false;
+    describe();
+    status.textContent = '';
     win.hidden = false;
     $('ended').hidden = true;
   }

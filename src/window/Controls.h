@@ -76,6 +76,9 @@ public:
     // top to bottom. The keyboard visits them in this order, skipping the
     // labels; a screen reader reads the labels where they stand in it.
     const std::vector<ControlId>& readingOrder() const { return order_; }
+    // The canvas 作図面 stands in that order before this control: after the
+    // top row and its buttons, before the right-hand column.
+    ControlId canvasBefore() const { return Label3[0]; }
 
     // The controls changed since the last call, each once, in the order of
     // their first change. Valid until the next call.

@@ -17,6 +17,9 @@ Form1::Form1(Platform& platform)
       panel_(*this),
       grid_(*this),
       print_(*this) {
+    // Room for all that may wait: telling allocates no list once running.
+    announcements_.reserve(kMaxAnnouncements);
+    announced_.reserve(kMaxAnnouncements);
     buildCanvas();
     connectHandlers();
     Load();
@@ -44,7 +47,10 @@ void Form1::connectHandlers() {
     Controls& c = controls_;
     tools::MemoPen& memo = pointer_.memoPen();
     tools::LineTool& lines = pointer_.lineTool();
-    c.onChange(c.Command1, [this] { InitScreen(); });
+    c.onChange(c.Command1, [this] {
+        InitScreen();
+        announce(state_.angleShown ? "初期画面。" + valuesText() : std::string("初期画面。"));
+    });
     c.onChange(c.Command2, [this] { platform_.endProgram(); });
     c.onChange(c.Command3, [&memo] { memo.Command3Click(); });
     c.onChange(c.Command4, [this] { grid_.Command4Click(); });
@@ -165,6 +171,52 @@ void Form1::PaintAngleMarks() {
 
 void Form1::clearCanvas() {
     gamen_.clear();
+}
+
+std::string Form1::valuesText() const {
+    static const char* const kNames[4] = {"∠A", "∠B", "∠C", "∠D"};
+    std::string t;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i) t += "、";
+        t += kNames[i];
+        t += state_.angleCaptions[i].c_str();  // " 41": the blank is the caption's
+        t += "度";
+    }
+    return t;
+}
+
+std::string Form1::figureDescription() const {
+    std::string t = state_.angleShown ? valuesText() + "。" : std::string("くさび形ABCDの図。");
+    t += input_.chosenVertex() == 4 ? "頂点Dを選んでいます。" : "頂点Aを選んでいます。";
+    t += "AキーとDキーで頂点を選び、矢印キーで動かします（Shiftキーと一緒に押すと10ずつ）。";
+    return t;
+}
+
+void Form1::announce(const std::string& text) {
+    // Kept short when no shell looks (a test, the fuzzer): only the latest
+    // are worth saying.
+    if (announcements_.size() >= kMaxAnnouncements) announcements_.erase(announcements_.begin());
+    announcements_.push_back(text);
+}
+
+void Form1::announceValues() {
+    if (state_.angleShown) announce(valuesText());
+}
+
+const std::vector<std::string>& Form1::takeAnnouncements() {
+    announced_.clear();
+    std::swap(announcements_, announced_);
+    return announced_;
+}
+
+void Form1::vertexChosen(int vertex) {
+    announce(vertex == 4 ? "頂点D" : "頂点A");
+}
+
+void Form1::toolBlocksKeys() {
+    announce(state_.memoMode
+                 ? "メモを使っている間は、頂点は動きません。メモのボタンで終えてください。"
+                 : "直線を引いている間は、頂点は動きません。直線のボタンで終えてください。");
 }
 
 void Form1::setNameCaption(const std::string& caption) {

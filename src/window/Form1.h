@@ -60,6 +60,23 @@ public:
     // even its white background.
     void setNameCaption(const std::string& caption);
 
+    // What a screen reader says of the canvas: the figure in words, the four
+    // values only while the angle panel shows them (the lesson hides them on
+    // purpose), which vertex the keyboard has and how to move it.
+    std::string figureDescription() const;
+    // "∠A 41度、∠B 35度、∠C 56度、∠D 132度"
+    std::string valuesText() const;
+
+    // Messages for a screen reader to say once, politely, as a shell takes
+    // them: the values after a move, an example or 初期画面 while the panel
+    // shows, the panel shown, why the arrows do nothing. Valid until the
+    // next call.
+    const std::vector<std::string>& takeAnnouncements();
+    void announce(const std::string& text);
+    void announceValues();  // nothing while the panel is hidden
+    void vertexChosen(int vertex);
+    void toolBlocksKeys();
+
     // The canvas's mouse events, in canvas pixels.
     void MouseDown(int button, float x, float y) { pointer_.MouseDown(button, x, y); }
     void MouseMove(int button, float x, float y) { pointer_.MouseMove(button, x, y); }
@@ -90,6 +107,8 @@ private:
     commands::GridCommand grid_;
     commands::PrintCommand print_;
     Input input_{*this};
+    static constexpr std::size_t kMaxAnnouncements = 8;
+    std::vector<std::string> announcements_, announced_;
 };
 
 }  // namespace window

@@ -29,6 +29,14 @@ float Input::canvasPixel(double v) {
 }
 
 void Input::pointer(const PointerEvent& e) {
+    pointerEvent(e);
+    placeFocusMark();
+}
+
+void Input::pointerEvent(const PointerEvent& e) {
+    // The keyboard is moving a vertex: the canvas is its until the arrow
+    // comes up.
+    if (keyMoving()) return;
     if (e.action == PointerAction::Cancel) {
         // The system took the pointer away: the gesture ends where it was
         // last seen.
@@ -136,10 +144,105 @@ void Input::keyUp(ControlId id, Key key) {
 
 void Input::click(ControlId id) {
     if (acts(id)) f_.controls().activate(id);
+    placeFocusMark();
 }
 
 void Input::setChecked(ControlId id, bool checked) {
     if (acts(id)) f_.controls().userSetChecked(id, checked);
+    placeFocusMark();
+}
+
+// ---- the keyboard on the canvas
+
+namespace {
+
+int arrowBit(Key k) {
+    switch (k) {
+        case Key::Left:
+            return 1;
+        case Key::Right:
+            return 2;
+        case Key::Up:
+            return 4;
+        case Key::Down:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void Input::canvasFocus(bool focused) {
+    if (!focused) endKeyMove();
+    canvasFocused_ = focused;
+    placeFocusMark();
+}
+
+void Input::placeFocusMark() {
+    const WindowState& s = f_.state();
+    const double x = chosen_ == 4 ? s.D.x : s.A.x;
+    const double y = chosen_ == 4 ? double(s.D.y) : s.A.y;
+    f_.overlays().setFocusMark(canvasFocused_, x, y);
+}
+
+void Input::canvasKeyDown(Key key, bool shift, bool repeat) {
+    if (!canvasFocused_ || questionOpen()) return;
+    const int bit = arrowBit(key);
+    if (!bit) {
+        // Another vertex is chosen between moves, not during one.
+        if (keyMoving() || repeat) return;
+        int next = chosen_;
+        if (key == Key::A) next = 1;
+        if (key == Key::D) next = 4;
+        if (key == Key::Space || key == Key::Enter) next = chosen_ == 1 ? 4 : 1;
+        if (next == chosen_ && key != Key::A && key != Key::D) return;
+        chosen_ = next;
+        f_.vertexChosen(chosen_);
+        placeFocusMark();
+        return;
+    }
+    // A pointer working the canvas keeps it.
+    if (active_) return;
+    if (&f_.pointer().current() != &f_.pointer().vertexDrag()) {
+        if (!repeat) f_.toolBlocksKeys();
+        return;
+    }
+    const WindowState& s = f_.state();
+    if (!keyMoving()) {
+        // A press on the chosen vertex's pixel that grabs it, whichever
+        // vertex the pointer's grab test would give.
+        keyX_ = canvasPixel(chosen_ == 4 ? s.D.x : s.A.x);
+        keyY_ = canvasPixel(chosen_ == 4 ? double(s.D.y) : s.A.y);
+        down(kPrimary, keyX_, keyY_);
+        f_.pointer().vertexDrag().grab(chosen_);
+    }
+    arrowsHeld_ |= bit;
+    const float step = shift ? 10.0f : 1.0f;
+    if (key == Key::Left) keyX_ -= step;
+    if (key == Key::Right) keyX_ += step;
+    if (key == Key::Up) keyY_ -= step;
+    if (key == Key::Down) keyY_ += step;
+    move(held_, keyX_, keyY_);
+    placeFocusMark();
+}
+
+void Input::canvasKeyUp(Key key) {
+    const int bit = arrowBit(key);
+    if (!(arrowsHeld_ & bit)) return;
+    arrowsHeld_ &= ~bit;
+    if (arrowsHeld_ == 0) {
+        up(kPrimary, keyX_, keyY_);
+        placeFocusMark();
+    }
+}
+
+// The keyboard's drag ends as a release where it was (the focus went
+// elsewhere, a question was asked).
+void Input::endKeyMove() {
+    if (!keyMoving()) return;
+    arrowsHeld_ = 0;
+    up(kPrimary, keyX_, keyY_);
 }
 
 // Asking the learner something ends a gesture in progress as a release
@@ -149,6 +252,7 @@ void Input::questionOpened() {
     ++questions_;
     f_.pointer().endGesture();
     dropPointer();
+    arrowsHeld_ = 0;
     spaceOn_ = -1;
 }
 

@@ -37,16 +37,16 @@ struct PointerEvent {
     double x = 0, y = 0;
 };
 
-// A key on a focused control, as far as the window cares.
-enum class Key { Space, Enter, Left, Right, Up, Down, Other };
+// A key on a focused control or on the canvas, as far as the window cares.
+enum class Key { Space, Enter, Left, Right, Up, Down, Other, A, D };
 
 // The window's input, as every shell reports it: raw pointer events on the
 // canvas, keys and clicks on controls, and the questions the shell shows.
 // Everything an input means is decided here, once, for every shell; what
 // passes goes on to the canvas's MouseDown, MouseMove and MouseUp and to
-// the controls' handlers. Keys on the canvas itself (picking A or D and
-// moving it) would come in as keys too and reach the canvas's handlers
-// through the same down, move and up as a pointer.
+// the controls' handlers. Keys on the canvas itself (choosing A or D and
+// moving it) reach the canvas's handlers through the same down, move and up
+// as a pointer's drag to the same positions.
 class Input {
 public:
     explicit Input(Form1& form) : f_(form) {}
@@ -66,6 +66,21 @@ public:
     // A value set straight on a control (an accessibility client's toggle).
     void setChecked(ControlId id, bool checked);
 
+    // The canvas 作図面 took or lost the keyboard's focus. While it has it
+    // and no tool is on, A and D choose a vertex, Space and Enter switch
+    // between them, and an arrow moves the chosen one a canvas pixel (ten
+    // with Shift), each repeat of a held arrow another step; the move ends
+    // when the last arrow held comes up. The chosen vertex is marked.
+    void canvasFocus(bool focused);
+    bool canvasFocused() const { return canvasFocused_; }
+    void canvasKeyDown(Key key, bool shift, bool repeat);
+    void canvasKeyUp(Key key);
+    int chosenVertex() const { return chosen_; }  // 1 A, 4 D, as dragTarget numbers them
+    bool keyMoving() const { return arrowsHeld_ != 0; }
+    // Where the chosen vertex's mark belongs now; after any input that may
+    // have moved a vertex.
+    void placeFocusMark();
+
     // The shell shows a question (the name prompt, the PDF offer, the save
     // dialog, a message) and, later, it is answered or closed.
     void questionOpened();
@@ -76,6 +91,7 @@ public:
     static float canvasPixel(double v);
 
 private:
+    void pointerEvent(const PointerEvent& e);
     bool mine(const PointerEvent& e) const { return works(e.id, e.kind); }
     bool acts(ControlId id) const;
     void down(int button, float x, float y);
@@ -83,6 +99,7 @@ private:
     void up(int button, float x, float y);
     void moveFirst(float x, float y);
     void dropPointer();
+    void endKeyMove();
 
     Form1& f_;
     bool active_ = false;
@@ -95,6 +112,10 @@ private:
     float lastY_ = std::numeric_limits<float>::quiet_NaN();
     int questions_ = 0;
     ControlId spaceOn_ = -1;  // where Space went down, to act when it comes up
+    bool canvasFocused_ = false;
+    int chosen_ = 1;
+    int arrowsHeld_ = 0;         // one bit per arrow key held on the canvas
+    float keyX_ = 0, keyY_ = 0;  // where the keyboard's drag is
 };
 
 }  // namespace window

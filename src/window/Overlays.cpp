@@ -178,6 +178,27 @@ void Overlays::setShapeVisible(bool v) {
     damageShape();
 }
 
+void Overlays::damageMark() {
+    if (!mark_.shown) return;
+    const int x0 = int(mark_.left), y0 = int(mark_.top);
+    addDamage(paint::Rect{x0 - 1, y0 - 1, x0 + mark_.size, y0 + mark_.size});
+}
+
+void Overlays::setFocusMark(bool shown, double x, double y) {
+    const bool near = std::isfinite(x) && std::isfinite(y) && x > -8 - FocusMark::kHalf &&
+                      y > -8 - FocusMark::kHalf && x < kCanvasWidth + 8 + FocusMark::kHalf &&
+                      y < kCanvasHeight + 8 + FocusMark::kHalf;
+    FocusMark next = mark_;
+    next.shown = shown && near;
+    next.size = 2 * FocusMark::kHalf + 1;
+    next.left = next.shown ? std::floor(x) - FocusMark::kHalf : 0;
+    next.top = next.shown ? std::floor(y) - FocusMark::kHalf : 0;
+    if (next.shown == mark_.shown && next.left == mark_.left && next.top == mark_.top) return;
+    damageMark();
+    mark_ = next;
+    damageMark();
+}
+
 TextId Overlays::addText(const char* name, int index, const std::string& caption, FontSpec font) {
     TextOverlay t;
     t.name = name;

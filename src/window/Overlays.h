@@ -41,6 +41,22 @@ struct Ring {
     int diameter = 0;
 };
 
+// Where the keyboard is on the canvas: a square ring around the chosen
+// vertex's pixel while the canvas has the focus, dark with a light halo
+// inside and out, so it shows on white, on the sectors and on the sides.
+// Drawn above the bitmap, never into it. `left`, `top` and `size` are the
+// outer box in canvas pixels; from its edge inwards: one halo pixel, two
+// dark, one halo.
+struct FocusMark {
+    bool shown = false;
+    double left = 0, top = 0;
+    int size = 0;
+    std::uint32_t rgb = 0x000000;
+    std::uint32_t haloRgb = 0xFFFFFF;
+    static constexpr int kHalf = 12;  // from the vertex's pixel to the outer edge
+    static constexpr int kRing = 4;   // halo, dark, dark, halo
+};
+
 struct TextOverlay {
     const char* name = "";
     int index = -1;
@@ -76,6 +92,11 @@ public:
     void setShapeWidth(int w);
     void setShapeVisible(bool v);
 
+    const FocusMark& focusMark() const { return mark_; }
+    // Shows the mark around the pixel under (x, y), or hides it; a vertex
+    // far off the canvas has no mark on it.
+    void setFocusMark(bool shown, double x, double y);
+
     TextId addText(const char* name, int index, const std::string& caption, FontSpec font);
     std::size_t textCount() const { return texts_.size(); }
     const TextOverlay& text(TextId id) const { return texts_[std::size_t(id)]; }
@@ -98,10 +119,12 @@ private:
     void addDamage(const paint::Rect& r);
     void damageLine(const LineOverlay& l);
     void damageShape();
+    void damageMark();
     void textTouched(TextId id);
 
     std::vector<LineOverlay> lines_;
     ShapeOverlay shape_;
+    FocusMark mark_;
     std::vector<TextOverlay> texts_;
     std::vector<paint::Rect> damage_, taken_;
     bool wholeCanvas_ = false;

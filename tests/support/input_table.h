@@ -72,7 +72,27 @@ inline window::Key keyOf(const std::string& w) {
     if (w == "right") return window::Key::Right;
     if (w == "up") return window::Key::Up;
     if (w == "down") return window::Key::Down;
+    if (w == "a") return window::Key::A;
+    if (w == "d") return window::Key::D;
     return window::Key::Other;
+}
+
+// "key down gamen right shift repeat": a key on the canvas, with Shift held
+// or as the system's repeat.
+struct CanvasKey {
+    bool down = false, shift = false, repeat = false;
+    window::Key key = window::Key::Other;
+};
+
+inline bool canvasKey(const std::vector<std::string>& w, CanvasKey& k) {
+    if (w.size() < 4 || w[0] != "key" || w[2] != "gamen") return false;
+    k.down = w[1] == "down";
+    k.key = keyOf(w[3]);
+    for (std::size_t i = 4; i < w.size(); ++i) {
+        k.shift = k.shift || w[i] == "shift";
+        k.repeat = k.repeat || w[i] == "repeat";
+    }
+    return true;
 }
 
 // "Option2_3" or "Command4" to its control; -1 when there is none.
@@ -199,8 +219,16 @@ public:
         const auto& w = s.words;
         window::Input& in = form.input();
         window::PointerEvent e;
+        CanvasKey k;
         if (pointerEvent(s, held, e)) {
             in.pointer(e);
+        } else if (canvasKey(w, k)) {
+            if (k.down)
+                in.canvasKeyDown(k.key, k.shift, k.repeat);
+            else
+                in.canvasKeyUp(k.key);
+        } else if (w[0] == "focus" && w.size() == 2 && w[1] == "gamen") {
+            in.canvasFocus(true);
         } else if (w[0] == "key" && w.size() >= 4) {
             const window::ControlId id = controlNamed(form.controls(), w[2]);
             if (w[1] == "down")

@@ -32,7 +32,7 @@ READING_ORDER = [
     "Check1_0", "Check1_1", "Check1_2", "Check1_3", "Check1_4",
     "Command3", "Option1_4", "Option1_5", "Option1_6", "Option1_7",
     "Option1_0", "Option1_1", "Option1_2", "Option1_3", "Command1",
-    "Command4", "Check2", "Option3_0", "Option3_1", "Option3_2",
+    "Command4", "gamenFrame", "Check2", "Option3_0", "Option3_1", "Option3_2",
     "Option3_3", "Check3", "Command6", "Command2"]
 
 # The control the focused element belongs to.
@@ -42,9 +42,9 @@ FOCUSED = ("(() => { const ids = new Set(%s); let e = document.activeElement;"
 
 def tab_walk(p, expected, backwards=False):
     """From the first (or last) control, Tab (or Shift+Tab) through all."""
-    ids = json.dumps(p.ids)
+    ids = json.dumps(p.ids + ["gamenFrame"])
     p.b.eval("(() => { const e = document.getElementById(%s);"
-             " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
+             " (e.matches('button, [tabindex]') ? e : e.querySelector('input')).focus(); return 1; })()"
              % json.dumps(expected[-1] if backwards else expected[0]))
     seen = [p.b.eval(FOCUSED % ids)]
     for _ in range(len(expected) - 1):
@@ -115,16 +115,16 @@ CANVAS_NAME = "作図面"
 def canvas_named(p):
     b = p.b
     if b.name == "firefox":
-        found = b.locate("image", CANVAS_NAME)  # Firefox's name of ARIA's img
-        return [] if "gamenFrame" in found else ["no image named %r in the tree (found %s)"
+        found = b.locate("application", CANVAS_NAME)
+        return [] if "gamenFrame" in found else ["no application named %r in the tree (found %s)"
                                                  % (CANVAS_NAME, found)]
     if b.name == "webkit":
         from selenium.webdriver.common.by import By
         e = b.d.find_element(By.ID, "gamenFrame")
         got = (e.aria_role, e.accessible_name)
-        want = ("image", CANVAS_NAME)  # WebKit's name of ARIA's img
+        want = ("application", CANVAS_NAME)
     else:
-        got, want = b.accessible("gamenFrame"), ("image", CANVAS_NAME)
+        got, want = b.accessible("gamenFrame"), ("application", CANVAS_NAME)
     return [] if got == want else ["the canvas: %s, want %s" % (got, want)]
 
 
@@ -174,11 +174,11 @@ def main():
                     p.drag([(600, 150), (650, 230)])
                     want = p.agree(mode + ", A dragged")
                 controls = {s["id"] for s in p.layout if s["kind"] != "label"}
-                if controls != set(READING_ORDER):
+                if controls | {"gamenFrame"} != set(READING_ORDER):
                     raise Failure("the window's controls %s are not those of the reading order"
                                   % sorted(controls ^ set(READING_ORDER)))
-                order = [c for c in READING_ORDER if want["controls"][c]["visible"]
-                         and want["controls"][c]["enabled"]]
+                order = [c for c in READING_ORDER if c == "gamenFrame" or
+                         (want["controls"][c]["visible"] and want["controls"][c]["enabled"])]
                 problems = names(p, want) + label_texts(p, want) + canvas_named(p)
                 if problems:
                     raise Failure("names and roles:\n    " + "\n    ".join(problems))

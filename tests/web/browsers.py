@@ -400,7 +400,10 @@ class Chromium(Browser):
 
     KEYS = {"\ue004": ("Tab", "Tab", 9), "\ue00c": ("Escape", "Escape", 27),
             "\ue007": ("Enter", "Enter", 13), "\ue008": ("Shift", "ShiftLeft", 16),
-            "\ue009": ("Control", "ControlLeft", 17), "\ue03d": ("Meta", "MetaLeft", 91)}
+            "\ue009": ("Control", "ControlLeft", 17), "\ue03d": ("Meta", "MetaLeft", 91),
+            "\ue012": ("ArrowLeft", "ArrowLeft", 37), "\ue013": ("ArrowUp", "ArrowUp", 38),
+            "\ue014": ("ArrowRight", "ArrowRight", 39), "\ue015": ("ArrowDown", "ArrowDown", 40),
+            " ": (" ", "Space", 32)}
     # The protocol's modifier bits.
     MODIFIERS = {"Control": 2, "Meta": 4, "Shift": 8}
     _modifiers = 0
@@ -417,6 +420,8 @@ class Chromium(Browser):
                   "modifiers": self._modifiers}
         if kind == "keyDown" and key == "Enter":
             params["text"] = "\r"
+        elif kind == "keyDown" and len(key) == 1 and not self._modifiers & 6:
+            params["text"] = key.upper() if self._modifiers & 8 and key.isalpha() else key
         self.command("Input.dispatchKeyEvent", params)
 
     def type_text(self, element_id, text):

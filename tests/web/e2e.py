@@ -901,7 +901,8 @@ def input_method_name(p):
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "input", "cases.txt")
 KEYS = {"space": (" ", "Space", 32, " "), "enter": ("Enter", "Enter", 13, "\r"),
         "left": ("ArrowLeft", "ArrowLeft", 37, ""), "up": ("ArrowUp", "ArrowUp", 38, ""),
-        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, "")}
+        "right": ("ArrowRight", "ArrowRight", 39, ""), "down": ("ArrowDown", "ArrowDown", 40, ""),
+        "a": ("a", "KeyA", 65, "a"), "d": ("d", "KeyD", 68, "d"), "tab": ("Tab", "Tab", 9, "")}
 BITS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
 
 
@@ -920,7 +921,8 @@ def read_table():
 
 
 W3C_KEYS = {"space": " ", "enter": "\ue007", "left": "\ue012", "up": "\ue013",
-            "right": "\ue014", "down": "\ue015"}
+            "right": "\ue014", "down": "\ue015", "a": "a", "d": "d", "tab": "\ue004"}
+W3C_SHIFT = "\ue008"
 W3C_BUTTONS = {"left": 0, "middle": 1, "right": 2, "back": 3, "forward": 4}
 
 
@@ -950,10 +952,10 @@ class DevToolsInput:
             "x": x, "y": y, "button": button or (names[0] if names else "none"),
             "buttons": bits, "clickCount": 1, "pointerType": kind})
 
-    def key(self, what, name, repeat):
+    def key(self, what, name, repeat, shift=False):
         key, code, vk, text = KEYS[name]
         event = {"type": "keyDown" if what == "down" else "keyUp", "key": key, "code": code,
-                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat}
+                 "windowsVirtualKeyCode": vk, "autoRepeat": repeat, "modifiers": 8 if shift else 0}
         if what == "down" and text:
             event["text"] = text
         self.p.b.command("Input.dispatchKeyEvent", event)
@@ -999,10 +1001,11 @@ class WebDriverInput:
                                    "button": W3C_BUTTONS[button]})
         self.p.b.actions([src], release=False)
 
-    def key(self, what, name, repeat):
-        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]}],
-            release=False)
+    def key(self, what, name, repeat, shift=False):
+        keys = [{"type": "keyDown" if what == "down" else "keyUp", "value": W3C_KEYS[name]}]
+        if shift:
+            keys = [{"type": "keyDown", "value": W3C_SHIFT}] + keys + [{"type": "keyUp", "value": W3C_SHIFT}]
+        self.p.b.actions([{"type": "key", "id": "keyboard", "actions": keys}], release=False)
 
     def clicks(self, points):
         src = self.p.pointer("mouse")
@@ -1023,6 +1026,9 @@ def unplayable(engine, steps):
         return "no driver sends a pen's eraser end"
     if engine == "chromium":
         return None
+    if engine == "webkit" and any(l.startswith("key") and l.split()[2] == "gamen"
+                                  and "repeat" in l.split()[4:] for l in steps):
+        return "WebKit's driver sends no repeat of a held key"
     if any("." in v for w in pointers for v in w[-2:]):
         return "WebDriver moves to whole CSS pixels only"
     if engine == "webkit" and any(w[2] in ("touch", "pen") for w in pointers):
@@ -1065,6 +1071,15 @@ def play_case(p, steps):
             held[(kind, pid)] = bits
             device.pointer(kind, pid, what, button, bits, x, y)
             p.settle()  # the browser would merge moves within a frame
+        elif w[0] == "focus":
+            # As Tab gives it: from the control before it in the reading order.
+            p.b.eval("document.getElementById('Command4').focus(), 1")
+            device.key("down", "tab", False)
+            device.key("up", "tab", False)
+            check(p.b.eval("document.activeElement.id") == "gamenFrame",
+                  "Tab from 方眼 reached %s" % p.b.eval("document.activeElement.id"))
+        elif w[0] == "key" and w[2] == "gamen":
+            device.key(w[1], w[3], "repeat" in w[4:], "shift" in w[4:])
         elif w[0] == "key":
             p.b.eval("(() => { const e = document.getElementById(%s);"
                      " (e.matches('button') ? e : e.querySelector('input')).focus(); return 1; })()"
@@ -1083,6 +1098,116 @@ def play_case(p, steps):
             p.agree(line)
     tap_now()
     device.done()
+
+
+TAB, ENTER, SHIFT = "\ue004", "\ue007", "\ue008"
+ARROWS = {"left": "\ue012", "up": "\ue013", "right": "\ue014", "down": "\ue015"}
+VALUES = "∠A 41度、∠B 35度、∠C 56度、∠D 132度"
+
+
+def focused(p):
+    return p.b.eval("(() => { const e = document.activeElement;"
+                    " const c = e && e.closest('[id]'); return c ? c.id : null; })()")
+
+
+def tab_to(p, target):
+    """Tab, and only Tab, until the focus is on the target."""
+    for _ in range(40):
+        if focused(p) == target:
+            return
+        p.keys(TAB)
+    raise Failure("Tab never reached %s (at %s)" % (target, focused(p)))
+
+
+def press_key(p, name, control, shift=False):
+    """One key pressed and released on the focused control or canvas, and the
+    same line for the native core."""
+    value = ARROWS.get(name, {"space": " ", "enter": ENTER}.get(name, name))
+    keys = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+    if shift:
+        keys = [{"type": "keyDown", "value": SHIFT}] + keys + [{"type": "keyUp", "value": SHIFT}]
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": keys}])
+    for what in ("down", "up"):
+        p.native.add("key %s %s %s%s" % (what, control, name, " shift" if shift else ""))
+    p.settle()
+
+
+def heard(p):
+    """What a screen reader finds on the canvas and in the status region: the
+    accessibility tree's description in Chromium, the attributes the tree is
+    built from elsewhere."""
+    if p.b.name == "chromium":
+        said = [n.get("name", {}).get("value", "") for n in p.b.ax_tree()
+                if n.get("role", {}).get("value") == "status"]
+        texts = [n.get("name", {}).get("value", "") for n in p.b.ax_tree()
+                 if n.get("role", {}).get("value") in ("StaticText", "text")]
+        status = p.b.eval("document.getElementById('status').textContent")
+        check(said, "no status region in the accessibility tree")
+        check(not status.strip("\u200b") or any(status.strip("\u200b") in t for t in texts),
+              "the status text %r is not in the accessibility tree" % status)
+        return p.b.description("gamenFrame"), status.strip("\u200b")
+    return (p.b.eval("document.getElementById('gamenFrame').getAttribute('aria-description')"),
+            p.b.eval("document.getElementById('status').textContent").strip("\u200b"))
+
+
+def keyboard_lesson(p):
+    """The whole lesson with the keyboard alone: Tab to the canvas, choose and
+    move A and D, show the values and hear them, an example, print with a
+    name, 初期画面."""
+    p.b.eval("document.activeElement && document.activeElement.blur(), 1")
+    tab_to(p, "gamenFrame")
+    p.native.add("focus gamen")
+    described, _ = heard(p)
+    check("矢印キー" in described and "度" not in described,
+          "the canvas's description with the panel hidden: %r" % described)
+    for _ in range(3):
+        press_key(p, "right", "gamen")
+    press_key(p, "d", "gamen")
+    press_key(p, "left", "gamen", shift=True)
+    want = p.agree("A and D moved by the keyboard")
+    check(want["A"] == [603, 150] and want["D"][0] == 540, "the core has A %s, D %s"
+          % (want["A"], want["D"]))
+    _, said = heard(p)
+    check("度" not in said, "a value was announced with the panel hidden: %r" % said)
+    tab_to(p, "Check2")
+    press_key(p, "space", "Check2")
+    want = p.agree("the panel shown with Space")
+    values = "、".join("∠%s%s度" % (v, c) for v, c in zip("ABCD", want["captions"]))
+    described, said = heard(p)
+    check(said == values, "the panel's tick announced %r, want %r" % (said, values))
+    check(described.startswith(values), "the description %r lacks the values" % described)
+    p.b.actions([{"type": "key", "id": "keyboard", "actions": [
+        {"type": "keyDown", "value": SHIFT}, {"type": "keyDown", "value": TAB},
+        {"type": "keyUp", "value": TAB}, {"type": "keyUp", "value": SHIFT}]}])
+    check(focused(p) == "gamenFrame", "Shift+Tab from angle went to %s" % focused(p))
+    press_key(p, "up", "gamen", shift=True)
+    want = p.agree("D moved with the panel shown")
+    values = "、".join("∠%s%s度" % (v, c) for v, c in zip("ABCD", want["captions"]))
+    described, said = heard(p)
+    check(said == values and described.startswith(values),
+          "after the move: said %r, described %r, want %r" % (said, described, values))
+    tab_to(p, "Option3_1")
+    press_key(p, "space", "Option3_1")
+    want = p.agree("an example chosen with Space")
+    check(want["A"] == [564, 117], "the example put A at %s" % want["A"])
+    if p.b.name != "webkit":  # WebKit's driver has no print command
+        watch_print(p)
+        tab_to(p, "Command6")
+        press_key(p, "enter", "Command6")
+        p.b.wait_until("document.getElementById('nameDialog').open", 5, "the name prompt")
+        p.keys(*"sakura")
+        p.keys(ENTER)
+        p.native.add("answer sakura")
+        p.b.wait_until("window.__prints >= 1", 5, "window.print()")
+        want = p.agree("printed with a name")
+        check(want["name"] == "名前：sakura", "the core's name label: %r" % want["name"])
+    tab_to(p, "Command1")
+    press_key(p, "enter", "Command1")
+    want = p.agree("初期画面 with Enter")
+    check(want["A"] == [600, 150], "初期画面 left A at %s" % want["A"])
+    _, said = heard(p)
+    check(said == "初期画面。" + VALUES, "初期画面 announced %r" % said)
+    p.expect_no_errors()
 
 
 def input_table(p):
@@ -1122,6 +1247,7 @@ SCENARIOS = [
     ("far coordinates and bursts of clicks", far_and_bursts, {}),
     ("終了, then もう一度はじめる starts afresh", exit_and_restart, {}),
     ("the input table (tests/input/cases.txt)", input_table, {}),
+    ("the whole lesson with the keyboard alone", keyboard_lesson, {}),
     ("fit at 1920 x 1080, mouse grab of A",
      lambda p: fit_and_grab(p, 1920, 1080, "mouse"), {"viewport": (1920, 1080)}),
     ("the dialogs at 1920 x 1080 scale with the window", dialogs_scaled,

@@ -33,7 +33,16 @@ import browsers  # noqa: E402
 from page import Failure, page_url  # noqa: E402
 
 WCAG21 = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
-STATES = [("start-up", []), ("angle panel shown", ["Check2"]), ("memo pen on", ["Command3"])]
+# Each state's steps: a control's id is clicked; "key:K" is the key K pressed
+# on the drawing surface once it has the focus; "forced-colors" emulates a
+# high-contrast system (Chromium only).
+STATES = [("start-up", []), ("angle panel shown", ["Check2"]), ("memo pen on", ["Command3"]),
+          ("the canvas focused, D chosen and moved", ["Check2", "key:d", "key:ArrowLeft"]),
+          ("forced colours, the canvas focused", ["forced-colors", "Check2", "key:a"])]
+KEY = """(() => { const f = document.getElementById('gamenFrame'); f.focus();
+  for (const type of ['keydown', 'keyup'])
+    f.dispatchEvent(new KeyboardEvent(type, {key: %s, bubbles: true, cancelable: true}));
+  return 1; })()"""
 
 RUN = """axe.run(document, {runOnly: {type: 'tag', values: %s}, resultTypes: ['violations']})
   .then(r => r.violations.map(v => ({id: v.id, impact: v.impact, tags: v.tags,
@@ -54,13 +63,22 @@ def axe(engine, page, axe_js):
     failures, report = [], []
     with browsers.ENGINES[engine](timeout=150) as b:
         for state, clicks in STATES:
+            forced = "forced-colors" in clicks
+            if forced and engine != "chromium":
+                continue
+            if engine == "chromium":
+                b.command("Emulation.setEmulatedMedia", {"features": [
+                    {"name": "forced-colors", "value": "active" if forced else "none"}]})
             b.open(page_url(page))
             b.wait_until("!!(window.kusabi && window.kusabi.ready)", 15, "window.kusabi")
             b.eval("kusabi.ready.then(() => new Promise(r => requestAnimationFrame(() =>"
                    " requestAnimationFrame(r))))")
             for c in clicks:
-                b.eval("(document.querySelector('#%s input') || document.getElementById('%s'))"
-                       ".click()" % (c, c))
+                if c.startswith("key:"):
+                    b.eval(KEY % json.dumps(c[4:]))
+                elif c != "forced-colors":
+                    b.eval("(document.querySelector('#%s input') || document.getElementById('%s'))"
+                           ".click()" % (c, c))
             b.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
             b.eval("(() => { (0, eval)(%s); return typeof axe; })()" % json.dumps(source))
             v21 = b.eval(RUN % json.dumps(WCAG21))

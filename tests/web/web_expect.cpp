@@ -162,7 +162,7 @@ int main() {
         std::string op;
         in >> op;
         if (op.empty() || op[0] == '#') continue;
-        if (op == "pointer" || op == "key" || op == "expect" ||
+        if (op == "pointer" || op == "key" || op == "expect" || op == "focus" ||
             (op == "answer" && platform.pendingName)) {
             const std::string wrong = player.play({line, test_support::splitWords(line)});
             if (!wrong.empty()) {

@@ -139,8 +139,23 @@ private:
     void play(const InputStep& s) {
         const auto& w = s.words;
         window::PointerEvent e;
+        test_support::CanvasKey ck;
         if (test_support::pointerEvent(s, held_, e)) {
             pointer(e);
+        } else if (w[0] == "focus") {
+            surface()->setFocus(Qt::TabFocusReason);
+        } else if (test_support::canvasKey(w, ck)) {
+            const Qt::Key key = ck.key == window::Key::A   ? Qt::Key_A
+                                : ck.key == window::Key::D ? Qt::Key_D
+                                                           : qtKey(ck.key);
+            const Qt::KeyboardModifiers mods = ck.shift ? Qt::ShiftModifier : Qt::NoModifier;
+            if (ck.repeat) {
+                QKeyEvent up(QEvent::KeyRelease, key, mods, QString(), true);
+                QApplication::sendEvent(surface(), &up);
+            }
+            QKeyEvent k(ck.down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString(),
+                        ck.repeat);
+            QApplication::sendEvent(surface(), &k);
         } else if (w[0] == "key") {
             QWidget* target = widget(w[2]);
             target->setFocus();
