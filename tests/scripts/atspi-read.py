@@ -2,7 +2,7 @@
 """What a screen reader finds in the program's window through AT-SPI, as
 one JSON object: the focused object's role and name, the drawing surface's
 name and description, the status bar's name (the last announcement), and
-every object's name.
+every object's name, and every object as [role, name, description, shown].
 
 usage: atspi-read.py APPLICATION-NAME
 """
@@ -28,7 +28,7 @@ def main():
     apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
     app = next((a for a in apps if a is not None and a.name == sys.argv[1]), None)
     out = {"apps": [a.name for a in apps if a is not None], "focused": None, "canvas": [],
-           "status": None, "names": []}
+           "status": None, "names": [], "objects": []}
     if app is not None:
         for n in walk(app):
             state = n.getState()
@@ -39,6 +39,8 @@ def main():
                 out["canvas"].append([role, n.description,
                                       state.contains(pyatspi.STATE_FOCUSABLE)])
             out["names"].append(n.name)
+            out["objects"].append([role, n.name, n.description,
+                                   state.contains(pyatspi.STATE_SHOWING)])
             if role == "status bar":
                 out["status"] = n.name
     print(json.dumps(out, ensure_ascii=False))

@@ -6,10 +6,11 @@
 # offer declined), 初期画面. Checks the screen (the sector follows the
 # vertex, the focus mark shows) and the accessibility tree at each step.
 #
-# usage: e2e-keyboard.sh PATH-TO-kusabi
+# usage: e2e-keyboard.sh PATH-TO-kusabi PATH-TO-web_expect
 set -euo pipefail
 
-program=${1:?usage: e2e-keyboard.sh PATH-TO-kusabi}
+program=${1:?usage: e2e-keyboard.sh PATH-TO-kusabi PATH-TO-web_expect}
+records=${2:?usage: e2e-keyboard.sh PATH-TO-kusabi PATH-TO-web_expect}
 here=$(dirname "${BASH_SOURCE[0]}")
 CONVERT=/usr/bin/convert
 IMPORT=/usr/bin/import
@@ -52,6 +53,10 @@ xd() { xdotool "$@" >>"$work/xdotool.log" 2>&1 || fail "xdotool $*"; }
 key() { xd key --delay 30 "$@"; sleep 0.15; }
 read_tree() { /usr/bin/python3 "$here/atspi-read.py" "$name" 2>>"$work/atspi.log"; }
 field() { /usr/bin/python3 -c "import json,sys; d=json.load(sys.stdin); print($1)"; }
+
+# Every control with its role, name and description, as the core has them.
+problems=$(read_tree | /usr/bin/python3 "$here/atspi-controls.py" "$records") ||
+    fail "the controls as AT-SPI shows them: $problems"
 
 # Tab (or Shift+Tab), and only that, until the named object has the focus.
 tab_to() {
