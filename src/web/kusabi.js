@@ -9,10 +9,11 @@
 //   check boxes <label> around an <input>, each option button's input a
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
-//   with canvas#gamen (the bitmap, W x H) and canvas#overlay (lines, grid,
-//   eraser outline; one pixel for each screen pixel it covers, from the
-//   canvas's corner: #gamen's on-screen width x devicePixelRatio / W of
-//   them to a canvas pixel), and above them div#texts with the letters
+//   with canvas#gamen (the bitmap, W x H), canvas#grid (the grid) and
+//   canvas#overlay above it (sides, straight lines, eraser outline); each
+//   overlay one pixel for each screen pixel it covers, from the canvas's
+//   corner: #gamen's on-screen width x devicePixelRatio / W of them to a
+//   canvas pixel), and above them div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
@@ -49,7 +50,7 @@
   const fontOf = (r) => (r.family ? px(r.points) : 12) + 'px ' + face(r.family);
 
   const win = $('window');
-  let frame, gamen, overlay, texts, g2d, o2d, image = null;
+  let frame, gamen, grid, overlay, texts, g2d, grid2d, o2d, image = null;
   // Where the drawable area starts on the window, and screen pixels per
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
@@ -96,11 +97,15 @@
     frame.setAttribute('aria-label', '作図面');
     gamen = document.createElement('canvas');
     gamen.id = 'gamen';
+    grid = document.createElement('canvas');
+    grid.id = 'grid';
+    grid.className = 'layer';
     overlay = document.createElement('canvas');
     overlay.id = 'overlay';
+    overlay.className = 'layer';
     texts = document.createElement('div');
     texts.id = 'texts';
-    for (const c of [gamen, overlay, texts]) {
+    for (const c of [gamen, grid, overlay, texts]) {
       c.width = W;
       c.height = H;
       c.style.width = W + 'px';
@@ -110,6 +115,7 @@
     win.appendChild(frame);
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     g2d = gamen.getContext('2d');
+    grid2d = grid.getContext('2d');
     o2d = overlay.getContext('2d');
     for (const t of json('texts')) {
       const el = document.createElement('div');
@@ -202,13 +208,16 @@
   // A value keeps its right edge: the box grows leftwards over the panel,
   // its digits narrowed as the layout's face asks. All waiting labels are
   // measured in one pass and placed in another, so the browser lays the page
-  // out once for them, not once a label.
+  // out once for them, not once a label. A hidden value waits until it is
+  // shown: the angles change on every move of a drag, and measuring them
+  // while the panel hides them would lay the page out on every frame.
   const unfitted = new Set();
   function fitLabels() {
     if (!unfitted.size) return;
     const spans = [];
     for (const id of unfitted) {
       const r = records[id], span = els[id].firstChild, k = r.stretch / 100;
+      if (!r.visible) continue;
       span.style.transform = k === 1 ? '' : 'scaleX(' + k + ')';
       spans.push([r, span, k]);
     }
@@ -220,8 +229,8 @@
       el.style.left = left + 'px';
       el.style.width = right - left + 'px';
       el.style.height = sizes[n][1] + 'px';
+      unfitted.delete(r.id);
     });
-    unfitted.clear();
   }
 
   function syncTicks() {
@@ -252,56 +261,118 @@
   // samples or come out 1 and 2 pixels wide by turns. A level or upright
   // 1-pixel line (the grid) covers whole screen pixels, the same number for
   // every line; everything else is drawn scaled, at least one screen pixel
-  // wide.
-  function drawOverlay() {
-    const o = json('overlay');
-    o2d.setTransform(1, 0, 0, 1, 0, 0);
-    o2d.clearRect(0, 0, overlay.width, overlay.height);
+  // wide. The grid has a canvas of its own under the rest, drawn again only
+  // when it or the fit changes: a drag moves none of its lines.
+  const linesOf = (layer) => {
+    const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
+    return HEAPF64.subarray(at, at + 6 * n);
+  };
+  let gridShown = new Float64Array(0);
+
+  // Lines as six numbers each: x1, y1, x2, y2, rgb, width.
+  function drawLines(c, ls) {
     const thick = Math.max(1, Math.round(k));
     // A line starts no further than where its whole width still lies on
     // the drawable area's whole screen pixels (the last row and column).
     const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
-    for (const l of o.lines) {
-      const x1 = Math.min(l[0], l[2]), y1 = Math.min(l[1], l[3]);
-      const x2 = Math.max(l[0], l[2]), y2 = Math.max(l[1], l[3]);
-      if (l[5] !== 1 || (x1 !== x2 && y1 !== y2)) continue;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    for (let i = 0; i < ls.length; i += 6) {
+      const x1 = Math.min(ls[i], ls[i + 2]), y1 = Math.min(ls[i + 1], ls[i + 3]);
+      const x2 = Math.max(ls[i], ls[i + 2]), y2 = Math.max(ls[i + 1], ls[i + 3]);
+      if (ls[i + 5] !== 1 || (x1 !== x2 && y1 !== y2)) continue;
       // The canvas pixels from one end to the other, both included.
       const left = Math.min(Math.round(x1 * k), lastX), top = Math.min(Math.round(y1 * k), lastY);
-      o2d.fillStyle = hex(l[4]);
-      if (y1 === y2) o2d.fillRect(left, top, Math.max(thick, Math.round((x2 + 1) * k) - left), thick);
-      else o2d.fillRect(left, top, thick, Math.max(thick, Math.round((y2 + 1) * k) - top));
+      c.fillStyle = hex(ls[i + 4]);
+      if (y1 === y2) c.fillRect(left, top, Math.max(thick, Math.round((x2 + 1) * k) - left), thick);
+      else c.fillRect(left, top, thick, Math.max(thick, Math.round((y2 + 1) * k) - top));
     }
-    o2d.setTransform(k, 0, 0, k, 0, 0);
+    c.setTransform(k, 0, 0, k, 0, 0);
     const hairline = Math.max(1, k) / k;
-    // (No destructuring here: emscripten's JS optimiser mangles it.)
-    for (const l of o.lines) {
-      const x1 = l[0], y1 = l[1], x2 = l[2], y2 = l[3], rgb = l[4], width = l[5];
+    for (let i = 0; i < ls.length; i += 6) {
+      const x1 = ls[i], y1 = ls[i + 1], x2 = ls[i + 2], y2 = ls[i + 3], width = ls[i + 5];
       if (width === 1 && (x1 === x2 || y1 === y2)) continue;
       // An odd pen on whole coordinates fills the pixels right of and
       // below its path, as the desktop's aliased pen does.
       const d = width % 2 ? 0.5 : 0;
-      o2d.strokeStyle = hex(rgb);
-      o2d.lineWidth = Math.max(width, hairline);
-      o2d.lineCap = width > 1 ? 'round' : 'butt';
-      o2d.beginPath();
-      o2d.moveTo(x1 + d, y1 + d);
-      o2d.lineTo(x2 + d, y2 + d);
-      o2d.stroke();
+      c.strokeStyle = hex(ls[i + 4]);
+      c.lineWidth = Math.max(width, hairline);
+      c.lineCap = width > 1 ? 'round' : 'butt';
+      c.beginPath();
+      c.moveTo(x1 + d, y1 + d);
+      c.lineTo(x2 + d, y2 + d);
+      c.stroke();
     }
-    const ring = o.ring;
-    if (ring.shown) {
-      // The ring as many canvas pixels across as the core says: its box on
-      // whole screen pixels and the pen inside the box, so that it is as
-      // wide on screen as those canvas pixels are.
-      const left = Math.round(ring.left * k), top = Math.round(ring.top * k);
-      const across = Math.max(1, Math.round(ring.diameter * k)), r = (across - thick) / 2;
-      o2d.setTransform(1, 0, 0, 1, 0, 0);
-      o2d.strokeStyle = hex(o.shape.rgb);
-      o2d.lineWidth = thick;
-      o2d.beginPath();
-      o2d.ellipse(left + across / 2, top + across / 2, Math.max(r, 0), Math.max(r, 0), 0, 0, 2 * Math.PI);
-      o2d.stroke();
+  }
+
+  function drawRing(c) {
+    const at = call('overlay_ring') >> 3;
+    if (!HEAPF64[at]) return;
+    // The ring as many canvas pixels across as the core says: its box on
+    // whole screen pixels and the pen inside the box, so that it is as
+    // wide on screen as those canvas pixels are.
+    const thick = Math.max(1, Math.round(k));
+    const left = Math.round(HEAPF64[at + 1] * k), top = Math.round(HEAPF64[at + 2] * k);
+    const across = Math.max(1, Math.round(HEAPF64[at + 3] * k)), r = Math.max((across - thick) / 2, 0);
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.strokeStyle = hex(HEAPF64[at + 4]);
+    c.lineWidth = thick;
+    c.beginPath();
+    c.ellipse(left + across / 2, top + across / 2, r, r, 0, 0, 2 * Math.PI);
+    c.stroke();
+  }
+
+  function drawGrid(ls) {
+    gridShown = ls.slice();
+    grid2d.setTransform(1, 0, 0, 1, 0, 0);
+    grid2d.clearRect(0, 0, grid.width, grid.height);
+    drawLines(grid2d, gridShown);
+  }
+
+  const same = (a, b) => {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  };
+
+  // Everything on the overlays again (a new fit, a print, a start).
+  function drawOverlay() {
+    call('overlay_damage');
+    drawGrid(linesOf(0));
+    o2d.setTransform(1, 0, 0, 1, 0, 0);
+    o2d.clearRect(0, 0, overlay.width, overlay.height);
+    drawLines(o2d, linesOf(1));
+    drawRing(o2d);
+  }
+
+  // What the core says changed, `n` areas of it: the grid if its lines are
+  // not those shown, and the rest cleared and drawn again only inside
+  // those areas (on whole screen pixels, so the clip's edges are sharp and
+  // every pixel inside comes out as a whole redraw would draw it).
+  function updateOverlay(n) {
+    const at = call('overlay_rects') >> 2;
+    const ow = overlay.width, oh = overlay.height;
+    o2d.save();
+    o2d.setTransform(1, 0, 0, 1, 0, 0);
+    o2d.beginPath();
+    let any = false;
+    for (let i = 0; i < n; ++i) {
+      const x0 = Math.max(0, Math.floor(HEAP32[at + 4 * i] * k) - 1);
+      const y0 = Math.max(0, Math.floor(HEAP32[at + 4 * i + 1] * k) - 1);
+      const x1 = Math.min(ow, Math.ceil((HEAP32[at + 4 * i + 2] + 1) * k) + 1);
+      const y1 = Math.min(oh, Math.ceil((HEAP32[at + 4 * i + 3] + 1) * k) + 1);
+      if (x1 <= x0 || y1 <= y0) continue;
+      o2d.clearRect(x0, y0, x1 - x0, y1 - y0);
+      o2d.rect(x0, y0, x1 - x0, y1 - y0);
+      any = true;
     }
+    const ls = linesOf(0);
+    if (!same(ls, gridShown)) drawGrid(ls);
+    if (any) {
+      o2d.clip();
+      drawLines(o2d, linesOf(1));
+      drawRing(o2d);
+    }
+    o2d.restore();
   }
 
   // Everything the core changed since the last look: the records at once,
@@ -324,8 +395,9 @@
       }
       shown = true;
     }
-    if (call('overlay_damage') > 0) {
-      drawOverlay();
+    const changed = call('overlay_damage');
+    if (changed > 0) {
+      updateOverlay(changed);
       shown = true;
     }
     if (shown) kusabi.frames++;
@@ -536,13 +608,15 @@
       return n;
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
-    if (overlay.width !== ow || overlay.height !== oh) {
-      overlay.width = ow;
-      overlay.height = oh;
+    for (const c of [grid, overlay]) {
+      if (c.width !== ow || c.height !== oh) {
+        c.width = ow;
+        c.height = oh;
+      }
+      c.style.width = ow / dpr + 'px';
+      c.style.height = oh / dpr + 'px';
+      c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     }
-    overlay.style.width = ow / dpr + 'px';
-    overlay.style.height = oh / dpr + 'px';
-    overlay.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     drawOverlay();
   }
 
