@@ -27,7 +27,6 @@ std::string out;  // the last JSON answer; valid until the next call
 std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
 std::vector<int> rects;
 std::vector<paint::Rect> merged;
-std::vector<int> orects;
 std::vector<double> lines;
 double ring[5];
 
@@ -245,35 +244,34 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_text_changes() {
     return list(app->form.overlays().takeTextChanges(), text);
 }
 
-// The areas the lines and the outline changed since the last call, as
-// rectangles x0, y0, x1, y1 (inclusive canvas pixels) at
-// kusabi_overlay_rects(): the page clears and draws again only there.
+// The number of areas the lines and the outline changed since the last
+// call: the page then looks which of its layers changed.
 EMSCRIPTEN_KEEPALIVE int kusabi_overlay_damage() {
-    orects.clear();
-    for (const paint::Rect& r : app->form.overlays().takeDamage())
-        if (!r.empty()) orects.insert(orects.end(), {r.x0, r.y0, r.x1, r.y1});
-    return int(orects.size() / 4);
+    return int(app->form.overlays().takeDamage().size());
 }
 
-EMSCRIPTEN_KEEPALIVE const int* kusabi_overlay_rects() {
-    return orects.data();
-}
-
-// The visible lines of one layer (0 the grid, 1 the figure's sides and
-// straight lines) as the canvas draws them, each clipped to the canvas and a
-// margin of 8 pixels: six numbers each, x1, y1, x2, y2, rgb, width, at
-// kusabi_overlay_lines_at(). Numbers in memory, not JSON: the page reads
-// them on every move.
+// The visible lines of one layer (0 the grid, 1 the figure's sides, 2 the
+// straight lines) as the canvas draws them, in the order it draws them, each
+// clipped to the canvas and a margin of 8 pixels: six numbers each, x1, y1,
+// x2, y2, rgb, width, at kusabi_overlay_lines_at(). Numbers in memory, not
+// JSON: the page reads them on every move.
 EMSCRIPTEN_KEEPALIVE int kusabi_overlay_lines(int layer) {
     const window::Overlays& o = app->form.overlays();
-    const window::Layer want = layer == 0 ? window::Layer::Grid : window::Layer::Figure;
     lines.clear();
-    for (std::size_t i = 0; i < o.lineCount(); ++i) {
-        const window::LineOverlay& l = o.line(window::LineId(i));
+    const auto add = [&](window::LineId id) {
+        const window::LineOverlay& l = o.line(id);
         double area[4] = {-8, -8, window::kCanvasWidth + 8.0, window::kCanvasHeight + 8.0};
         double s[4];
-        if (l.layer != want || !l.visible || !window::Overlays::clip(l, area, s)) continue;
+        if (!l.visible || !window::Overlays::clip(l, area, s)) return;
         lines.insert(lines.end(), {s[0], s[1], s[2], s[3], double(l.rgb), double(l.width)});
+    };
+    if (layer == 0) {
+        for (std::size_t i = 0; i < o.lineCount(); ++i)
+            if (o.line(window::LineId(i)).layer == window::Layer::Grid) add(window::LineId(i));
+    } else if (layer == 1) {
+        for (window::LineId id : app->form.canvas().Line1) add(id);
+    } else if (layer == 2) {
+        for (window::LineId id : app->form.canvas().Line4) add(id);
     }
     return int(lines.size() / 6);
 }

@@ -9,11 +9,12 @@
 //   check boxes <label> around an <input>, each option button's input a
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
-//   with canvas#gamen (the bitmap, W x H), canvas#grid (the grid) and
-//   canvas#overlay above it (sides, straight lines, eraser outline); each
-//   overlay one pixel for each screen pixel it covers, from the canvas's
-//   corner: #gamen's on-screen width x devicePixelRatio / W of them to a
-//   canvas pixel), and above them div#texts with the letters
+//   with canvas#gamen (the bitmap, W x H), above it the overlays, each a
+//   canvas.layer: #grid, #overlay (the sides), #lines (the straight lines),
+//   #ring (the eraser outline), each one pixel for each screen pixel it
+//   covers, from the canvas's corner: #gamen's on-screen width x
+//   devicePixelRatio / W of them to a canvas pixel), and above them
+//   div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
@@ -50,7 +51,7 @@
   const fontOf = (r) => (r.family ? px(r.points) : 12) + 'px ' + face(r.family);
 
   const win = $('window');
-  let frame, gamen, grid, overlay, texts, g2d, grid2d, o2d, image = null;
+  let frame, gamen, overlay, texts, g2d, image = null;
   // Where the drawable area starts on the window, and screen pixels per
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
@@ -97,15 +98,18 @@
     frame.setAttribute('aria-label', '作図面');
     gamen = document.createElement('canvas');
     gamen.id = 'gamen';
-    grid = document.createElement('canvas');
-    grid.id = 'grid';
-    grid.className = 'layer';
-    overlay = document.createElement('canvas');
-    overlay.id = 'overlay';
-    overlay.className = 'layer';
+    const layer = (id) => {
+      const c = document.createElement('canvas');
+      c.id = id;
+      c.className = 'layer';
+      return c;
+    };
+    const grid = layer('grid'), lines = layer('lines'), ring = layer('ring');
+    overlay = layer('overlay');
+    makeLayers(grid, overlay, lines, ring);
     texts = document.createElement('div');
     texts.id = 'texts';
-    for (const c of [gamen, grid, overlay, texts]) {
+    for (const c of [gamen, grid, overlay, lines, ring, texts]) {
       c.width = W;
       c.height = H;
       c.style.width = W + 'px';
@@ -115,8 +119,7 @@
     win.appendChild(frame);
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     g2d = gamen.getContext('2d');
-    grid2d = grid.getContext('2d');
-    o2d = overlay.getContext('2d');
+    for (const l of layers) l.c2d = l.c.getContext('2d');
     for (const t of json('texts')) {
       const el = document.createElement('div');
       el.className = 'text';
@@ -256,18 +259,25 @@
     return image.data;
   }
 
-  // The overlay is drawn at the screen's own resolution: a 1-pixel line on
-  // a canvas shrunk or stretched by the fit would fall between the screen's
-  // samples or come out 1 and 2 pixels wide by turns. A level or upright
-  // 1-pixel line (the grid) covers whole screen pixels, the same number for
-  // every line; everything else is drawn scaled, at least one screen pixel
-  // wide. The grid has a canvas of its own under the rest, drawn again only
-  // when it or the fit changes: a drag moves none of its lines.
+  // The overlays are drawn at the screen's own resolution: a 1-pixel line
+  // on a canvas shrunk or stretched by the fit would fall between the
+  // screen's samples or come out 1 and 2 pixels wide by turns. A level or
+  // upright 1-pixel line (the grid) covers whole screen pixels, the same
+  // number for every line; everything else is drawn scaled, at least one
+  // screen pixel wide.
+  //
+  // Each kind has a canvas of its own, stacked in the order they were drawn
+  // on one (grid, sides, straight lines, eraser outline), and is drawn again
+  // only when its own numbers change: a drag of A moves the sides alone, an
+  // eraser the outline alone, so a move costs the same whatever is shown.
   const linesOf = (layer) => {
     const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
     return HEAPF64.subarray(at, at + 6 * n);
   };
-  let gridShown = new Float64Array(0);
+  const ringOf = () => {
+    const at = call('overlay_ring') >> 3;
+    return HEAPF64.subarray(at, at + 5);
+  };
 
   // Lines as six numbers each: x1, y1, x2, y2, rgb, width.
   function drawLines(c, ls) {
@@ -276,6 +286,7 @@
     // the drawable area's whole screen pixels (the last row and column).
     const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
     c.setTransform(1, 0, 0, 1, 0, 0);
+    c.clearRect(0, 0, c.canvas.width, c.canvas.height);
     for (let i = 0; i < ls.length; i += 6) {
       const x1 = Math.min(ls[i], ls[i + 2]), y1 = Math.min(ls[i + 1], ls[i + 3]);
       const x2 = Math.max(ls[i], ls[i + 2]), y2 = Math.max(ls[i + 1], ls[i + 3]);
@@ -304,75 +315,58 @@
     }
   }
 
-  function drawRing(c) {
-    const at = call('overlay_ring') >> 3;
-    if (!HEAPF64[at]) return;
+  // The eraser outline, [shown, left, top, diameter, rgb], alone on its
+  // canvas: only the box it was drawn in last is cleared.
+  let ringBox = null;
+  function drawRing(c, ring) {
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    if (ringBox) c.clearRect(ringBox[0] - 2, ringBox[1] - 2, ringBox[2] + 4, ringBox[2] + 4);
+    ringBox = null;
+    if (!ring[0]) return;
     // The ring as many canvas pixels across as the core says: its box on
     // whole screen pixels and the pen inside the box, so that it is as
     // wide on screen as those canvas pixels are.
     const thick = Math.max(1, Math.round(k));
-    const left = Math.round(HEAPF64[at + 1] * k), top = Math.round(HEAPF64[at + 2] * k);
-    const across = Math.max(1, Math.round(HEAPF64[at + 3] * k)), r = Math.max((across - thick) / 2, 0);
-    c.setTransform(1, 0, 0, 1, 0, 0);
-    c.strokeStyle = hex(HEAPF64[at + 4]);
+    const left = Math.round(ring[1] * k), top = Math.round(ring[2] * k);
+    const across = Math.max(1, Math.round(ring[3] * k)), r = Math.max((across - thick) / 2, 0);
+    c.strokeStyle = hex(ring[4]);
     c.lineWidth = thick;
     c.beginPath();
     c.ellipse(left + across / 2, top + across / 2, r, r, 0, 0, 2 * Math.PI);
     c.stroke();
-  }
-
-  function drawGrid(ls) {
-    gridShown = ls.slice();
-    grid2d.setTransform(1, 0, 0, 1, 0, 0);
-    grid2d.clearRect(0, 0, grid.width, grid.height);
-    drawLines(grid2d, gridShown);
+    ringBox = [left, top, across];
   }
 
   const same = (a, b) => {
-    if (a.length !== b.length) return false;
+    if (!b || a.length !== b.length) return false;
     for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
   };
 
-  // Everything on the overlays again (a new fit, a print, a start).
-  function drawOverlay() {
-    call('overlay_damage');
-    drawGrid(linesOf(0));
-    o2d.setTransform(1, 0, 0, 1, 0, 0);
-    o2d.clearRect(0, 0, overlay.width, overlay.height);
-    drawLines(o2d, linesOf(1));
-    drawRing(o2d);
+  // The layers, bottom first: its canvas, how its numbers are read, how it
+  // is drawn, and the numbers it shows now (null: to be drawn).
+  let layers = [];
+  function makeLayers(grid, sides, lines, ring) {
+    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, shown: null });
+    layers = [line(grid, 0), line(sides, 1), line(lines, 2),
+      { c: ring, read: ringOf, draw: drawRing, shown: null }];
   }
 
-  // What the core says changed, `n` areas of it: the grid if its lines are
-  // not those shown, and the rest cleared and drawn again only inside
-  // those areas (on whole screen pixels, so the clip's edges are sharp and
-  // every pixel inside comes out as a whole redraw would draw it).
-  function updateOverlay(n) {
-    const at = call('overlay_rects') >> 2;
-    const ow = overlay.width, oh = overlay.height;
-    o2d.save();
-    o2d.setTransform(1, 0, 0, 1, 0, 0);
-    o2d.beginPath();
-    let any = false;
-    for (let i = 0; i < n; ++i) {
-      const x0 = Math.max(0, Math.floor(HEAP32[at + 4 * i] * k) - 1);
-      const y0 = Math.max(0, Math.floor(HEAP32[at + 4 * i + 1] * k) - 1);
-      const x1 = Math.min(ow, Math.ceil((HEAP32[at + 4 * i + 2] + 1) * k) + 1);
-      const y1 = Math.min(oh, Math.ceil((HEAP32[at + 4 * i + 3] + 1) * k) + 1);
-      if (x1 <= x0 || y1 <= y0) continue;
-      o2d.clearRect(x0, y0, x1 - x0, y1 - y0);
-      o2d.rect(x0, y0, x1 - x0, y1 - y0);
-      any = true;
+  // The layers whose numbers changed (all of them with `whole`: a new fit,
+  // a print, a start) are drawn again.
+  function drawOverlay(whole) {
+    call('overlay_damage');
+    if (whole) ringBox = null;
+    for (const l of layers) {
+      const now = l.read();
+      if (!whole && same(now, l.shown)) continue;
+      l.shown = now.slice();
+      if (whole) {
+        l.c2d.setTransform(1, 0, 0, 1, 0, 0);
+        l.c2d.clearRect(0, 0, l.c.width, l.c.height);
+      }
+      l.draw(l.c2d, l.shown);
     }
-    const ls = linesOf(0);
-    if (!same(ls, gridShown)) drawGrid(ls);
-    if (any) {
-      o2d.clip();
-      drawLines(o2d, linesOf(1));
-      drawRing(o2d);
-    }
-    o2d.restore();
   }
 
   // Everything the core changed since the last look: the records at once,
@@ -395,9 +389,8 @@
       }
       shown = true;
     }
-    const changed = call('overlay_damage');
-    if (changed > 0) {
-      updateOverlay(changed);
+    if (call('overlay_damage') > 0) {
+      drawOverlay(false);
       shown = true;
     }
     if (shown) kusabi.frames++;
@@ -608,7 +601,8 @@
       return n;
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
-    for (const c of [grid, overlay]) {
+    for (const l of layers) {
+      const c = l.c;
       if (c.width !== ow || c.height !== oh) {
         c.width = ow;
         c.height = oh;
@@ -617,7 +611,7 @@
       c.style.height = oh / dpr + 'px';
       c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     }
-    drawOverlay();
+    drawOverlay(true);
   }
 
   // The window fills the viewport, centred; its drawable area starts on a
@@ -671,7 +665,7 @@
     fitLabels();
     for (const t of json('texts')) showText(t);
     g2d.putImageData(imageData(), 0, 0);
-    drawOverlay();
+    drawOverlay(true);
     win.hidden = false;
     $('ended').hidden = true;
   }
