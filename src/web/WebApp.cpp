@@ -301,7 +301,9 @@ EMSCRIPTEN_KEEPALIVE const double* kusabi_overlay_ring() {
 // bitmap's everywhere, so the unchanged ones show as they are).
 EMSCRIPTEN_KEEPALIVE int kusabi_bitmap_damage() {
     constexpr long kSpare = 64 * 64;
-    const auto area = [](const paint::Rect& r) { return long(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); };
+    const auto area = [](const paint::Rect& r) {
+        return long(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+    };
     merged.clear();
     for (const paint::Rect& r : app->form.gamen().takeDamage()) {
         if (r.empty()) continue;
