@@ -732,9 +732,12 @@
     fit();
     window.addEventListener('resize', fit);
     start(false);
-    // The values are fitted again once the faces are in.
+    // The values are fitted again once the faces are in, if any was still
+    // coming when they were measured (a face on this device is there at
+    // once; measuring again would lay the page out a second time).
+    const facesIn = document.fonts.status === 'loaded';
     document.fonts.ready.then(() => {
-      for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
+      if (!facesIn) for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
       fitLabels();
       requestAnimationFrame(() => {
         kusabi.frames++;
