@@ -310,6 +310,14 @@ EMSCRIPTEN_KEEPALIVE int kusabi_bitmap_damage() {
         convert(r);
         merged.push_back(r);
     }
+    // Many areas (a clear after a long stroke, a print's picture) go out as
+    // their one box: pairing them all would take longer than the upload.
+    constexpr std::size_t kPairedAtMost = 64;
+    if (merged.size() > kPairedAtMost) {
+        paint::Rect box;
+        for (const paint::Rect& r : merged) box.unite(r);
+        merged.assign(1, box);
+    }
     for (bool again = true; again;) {
         again = false;
         for (std::size_t i = 0; i < merged.size(); ++i) {

@@ -191,10 +191,6 @@
   function showControl(r) {
     records[r.id] = r;
     const el = els[r.id];
-    // Hidden it stays as it is: the angle values change on every move of a
-    // drag while the panel hides them, and the record that shows it again
-    // brings everything.
-    if (!r.visible && el.hidden) return;
     el.hidden = !r.visible;
     el.style.fontWeight = r.bold ? 'bold' : 'normal';
     el.classList.toggle('disabled', !r.enabled);
