@@ -118,7 +118,9 @@
     }
     win.appendChild(frame);
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
-    g2d = gamen.getContext('2d');
+    // Opaque, as every pixel of the bitmap is: the compositor takes its
+    // picture without blending it over the frame.
+    g2d = gamen.getContext('2d', { alpha: false });
     for (const l of layers) l.c2d = l.c.getContext('2d');
     for (const t of json('texts')) {
       const el = document.createElement('div');
