@@ -26,6 +26,10 @@ std::unique_ptr<App> app;
 std::string out;  // the last JSON answer; valid until the next call
 std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
 std::vector<int> rects;
+std::vector<paint::Rect> merged;
+std::vector<double> lines;
+double ring[5];
+double mark[6];
 
 // The whole text, a NUL in it too: a caption is not a C string.
 void str(std::string_view s) {
@@ -243,89 +247,112 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_text_changes() {
     return list(app->form.overlays().takeTextChanges(), text);
 }
 
-// The number of areas the lines and the outline changed since the last call.
+// The number of areas the lines and the outline changed since the last
+// call: the page then looks which of its layers changed.
 EMSCRIPTEN_KEEPALIVE int kusabi_overlay_damage() {
     return int(app->form.overlays().takeDamage().size());
 }
 
-// The lines as the canvas draws them, grid first: the visible ones, each
-// clipped to the canvas and a margin of 8 pixels, as [x1, y1, x2, y2, rgb,
-// width]; then the eraser outline's box.
-EMSCRIPTEN_KEEPALIVE const char* kusabi_overlay() {
+// The visible lines of one layer (0 the grid, 1 the figure's sides, 2 the
+// straight lines) as the canvas draws them, in the order it draws them, each
+// clipped to the canvas and a margin of 8 pixels: six numbers each, x1, y1,
+// x2, y2, rgb, width, at kusabi_overlay_lines_at(). Numbers in memory, not
+// JSON: the page reads them on every move.
+EMSCRIPTEN_KEEPALIVE int kusabi_overlay_lines(int layer) {
     const window::Overlays& o = app->form.overlays();
-    out = "{\"lines\":[";
-    bool first = true;
-    for (auto layer : {window::Layer::Grid, window::Layer::Figure}) {
-        for (std::size_t i = 0; i < o.lineCount(); ++i) {
-            const window::LineOverlay& l = o.line(window::LineId(i));
-            double area[4] = {-8, -8, window::kCanvasWidth + 8.0, window::kCanvasHeight + 8.0};
-            double s[4];
-            if (l.layer != layer || !l.visible || !window::Overlays::clip(l, area, s)) continue;
-            if (!first) out += ',';
-            first = false;
-            out += '[';
-            for (double v : s) {
-                num(v);
-                out += ',';
-            }
-            num(l.rgb);
-            out += ',';
-            num(l.width);
-            out += ']';
-        }
+    lines.clear();
+    const auto add = [&](window::LineId id) {
+        const window::LineOverlay& l = o.line(id);
+        double area[4] = {-8, -8, window::kCanvasWidth + 8.0, window::kCanvasHeight + 8.0};
+        double s[4];
+        if (!l.visible || !window::Overlays::clip(l, area, s)) return;
+        lines.insert(lines.end(), {s[0], s[1], s[2], s[3], double(l.rgb), double(l.width)});
+    };
+    if (layer == 0) {
+        for (std::size_t i = 0; i < o.lineCount(); ++i)
+            if (o.line(window::LineId(i)).layer == window::Layer::Grid) add(window::LineId(i));
+    } else if (layer == 1) {
+        for (window::LineId id : app->form.canvas().Line1) add(id);
+    } else if (layer == 2) {
+        for (window::LineId id : app->form.canvas().Line4) add(id);
     }
-    const window::ShapeOverlay& s = o.shape();
-    out += "],\"shape\":{";
-    key("left");
-    num(s.left);
-    key("top");
-    num(s.top);
-    key("width");
-    num(s.width);
-    key("height");
-    num(s.height);
-    key("visible");
-    out += s.visible ? "true" : "false";
-    key("rgb");
-    num(s.rgb);
-    const window::Ring r = o.ring();
-    const window::FocusMark& m = o.focusMark();
-    out += "},\"mark\":{";
-    key("shown");
-    out += m.shown ? "true" : "false";
-    key("left");
-    num(m.left);
-    key("top");
-    num(m.top);
-    key("size");
-    num(m.size);
-    key("rgb");
-    num(m.rgb);
-    key("haloRgb");
-    num(m.haloRgb);
-    out += "},\"ring\":{";
-    key("shown");
-    out += r.shown ? "true" : "false";
-    key("left");
-    num(r.left);
-    key("top");
-    num(r.top);
-    key("diameter");
-    num(r.diameter);
-    out += "}}";
-    return out.c_str();
+    return int(lines.size() / 6);
+}
+
+EMSCRIPTEN_KEEPALIVE const double* kusabi_overlay_lines_at() {
+    return lines.data();
+}
+
+// The eraser outline: shown (0 or 1), its box's left and top, its diameter
+// in canvas pixels and its colour.
+EMSCRIPTEN_KEEPALIVE const double* kusabi_overlay_ring() {
+    const window::Ring r = app->form.overlays().ring();
+    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    ring[0] = r.shown ? 1 : 0;
+    ring[1] = finite(r.left);
+    ring[2] = finite(r.top);
+    ring[3] = r.diameter;
+    ring[4] = double(app->form.overlays().shape().rgb);
+    return ring;
+}
+
+// The keyboard's focus mark around the chosen vertex: shown (0 or 1), its
+// box's left and top and its size in canvas pixels, its colour and its
+// halo's.
+EMSCRIPTEN_KEEPALIVE const double* kusabi_overlay_mark() {
+    const window::FocusMark& m = app->form.overlays().focusMark();
+    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    mark[0] = m.shown ? 1 : 0;
+    mark[1] = finite(m.left);
+    mark[2] = finite(m.top);
+    mark[3] = m.size;
+    mark[4] = double(m.rgb);
+    mark[5] = double(m.haloRgb);
+    return mark;
 }
 
 // The bitmap's changed areas since the last call, as rectangles x0, y0, x1,
 // y1 (inclusive) at kusabi_damage_rects(); their pixels are copied into the
-// RGBA picture at kusabi_rgba() first.
+// RGBA picture at kusabi_rgba() first. Neighbouring areas go out as one
+// where that shows few unchanged pixels: each rectangle is a call of the
+// canvas's, dearer than some thousands of pixels more (the picture is the
+// bitmap's everywhere, so the unchanged ones show as they are).
 EMSCRIPTEN_KEEPALIVE int kusabi_bitmap_damage() {
-    rects.clear();
+    constexpr long kSpare = 64 * 64;
+    const auto area = [](const paint::Rect& r) {
+        return long(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+    };
+    merged.clear();
     for (const paint::Rect& r : app->form.gamen().takeDamage()) {
         if (r.empty()) continue;
-        rects.insert(rects.end(), {r.x0, r.y0, r.x1, r.y1});
         convert(r);
+        merged.push_back(r);
     }
+    // Many areas (a clear after a long stroke, a print's picture) go out as
+    // their one box: pairing them all would take longer than the upload.
+    constexpr std::size_t kPairedAtMost = 64;
+    if (merged.size() > kPairedAtMost) {
+        paint::Rect box;
+        for (const paint::Rect& r : merged) box.unite(r);
+        merged.assign(1, box);
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            for (std::size_t j = i + 1; j < merged.size(); ++j) {
+                paint::Rect u = merged[i];
+                u.unite(merged[j]);
+                if (area(u) > area(merged[i]) + area(merged[j]) + kSpare) continue;
+                merged[i] = u;
+                merged[j] = merged.back();
+                merged.pop_back();
+                again = true;
+                --j;
+            }
+        }
+    }
+    rects.clear();
+    for (const paint::Rect& r : merged) rects.insert(rects.end(), {r.x0, r.y0, r.x1, r.y1});
     return int(rects.size() / 4);
 }
 

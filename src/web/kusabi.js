@@ -9,10 +9,12 @@
 //   check boxes <label> around an <input>, each option button's input a
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
-//   with canvas#gamen (the bitmap, W x H) and canvas#overlay (lines, grid,
-//   eraser outline; one pixel for each screen pixel it covers, from the
-//   canvas's corner: #gamen's on-screen width x devicePixelRatio / W of
-//   them to a canvas pixel), and above them div#texts with the letters
+//   with canvas#gamen (the bitmap, W x H), above it the overlays, each a
+//   canvas.layer: #grid, #overlay (the sides), #lines (the straight lines),
+//   #mark (the keyboard's focus mark), #ring (the eraser outline), each one pixel for each screen pixel it
+//   covers, from the canvas's corner: #gamen's on-screen width x
+//   devicePixelRatio / W of them to a canvas pixel), and above them
+//   div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
@@ -49,7 +51,7 @@
   const fontOf = (r) => (r.family ? px(r.points) : 12) + 'px ' + face(r.family);
 
   const win = $('window');
-  let frame, gamen, overlay, texts, g2d, o2d, image = null;
+  let frame, gamen, overlay, texts, g2d, image = null;
   // Where the drawable area starts on the window, and screen pixels per
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
@@ -101,11 +103,18 @@
     frame.setAttribute('aria-label', '作図面');
     gamen = document.createElement('canvas');
     gamen.id = 'gamen';
-    overlay = document.createElement('canvas');
-    overlay.id = 'overlay';
+    const layer = (id) => {
+      const c = document.createElement('canvas');
+      c.id = id;
+      c.className = 'layer';
+      return c;
+    };
+    const grid = layer('grid'), lines = layer('lines'), mark = layer('mark'), ring = layer('ring');
+    overlay = layer('overlay');
+    makeLayers(grid, overlay, lines, mark, ring);
     texts = document.createElement('div');
     texts.id = 'texts';
-    for (const c of [gamen, overlay, texts]) {
+    for (const c of [gamen, grid, overlay, lines, mark, ring, texts]) {
       c.width = W;
       c.height = H;
       c.style.width = W + 'px';
@@ -114,8 +123,10 @@
     }
     win.insertBefore(frame, els[w.canvasBefore] || null);
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
-    g2d = gamen.getContext('2d');
-    o2d = overlay.getContext('2d');
+    // Opaque, as every pixel of the bitmap is: the compositor takes its
+    // picture without blending it over the frame.
+    g2d = gamen.getContext('2d', { alpha: false });
+    for (const l of layers) l.c2d = l.c.getContext('2d');
     for (const t of json('texts')) {
       const el = document.createElement('div');
       el.className = 'text';
@@ -207,13 +218,16 @@
   // A value keeps its right edge: the box grows leftwards over the panel,
   // its digits narrowed as the layout's face asks. All waiting labels are
   // measured in one pass and placed in another, so the browser lays the page
-  // out once for them, not once a label.
+  // out once for them, not once a label. A hidden value waits until it is
+  // shown: the angles change on every move of a drag, and measuring them
+  // while the panel hides them would lay the page out on every frame.
   const unfitted = new Set();
   function fitLabels() {
     if (!unfitted.size) return;
     const spans = [];
     for (const id of unfitted) {
       const r = records[id], span = els[id].firstChild, k = r.stretch / 100;
+      if (!r.visible) continue;
       span.style.transform = k === 1 ? '' : 'scaleX(' + k + ')';
       spans.push([r, span, k]);
     }
@@ -225,8 +239,8 @@
       el.style.left = left + 'px';
       el.style.width = right - left + 'px';
       el.style.height = sizes[n][1] + 'px';
+      unfitted.delete(r.id);
     });
-    unfitted.clear();
   }
 
   function syncTicks() {
@@ -269,76 +283,142 @@
     return image.data;
   }
 
-  // The overlay is drawn at the screen's own resolution: a 1-pixel line on
-  // a canvas shrunk or stretched by the fit would fall between the screen's
-  // samples or come out 1 and 2 pixels wide by turns. A level or upright
-  // 1-pixel line (the grid) covers whole screen pixels, the same number for
-  // every line; everything else is drawn scaled, at least one screen pixel
-  // wide.
-  function drawOverlay() {
-    const o = json('overlay');
-    o2d.setTransform(1, 0, 0, 1, 0, 0);
-    o2d.clearRect(0, 0, overlay.width, overlay.height);
+  // The overlays are drawn at the screen's own resolution: a 1-pixel line
+  // on a canvas shrunk or stretched by the fit would fall between the
+  // screen's samples or come out 1 and 2 pixels wide by turns. A level or
+  // upright 1-pixel line (the grid) covers whole screen pixels, the same
+  // number for every line; everything else is drawn scaled, at least one
+  // screen pixel wide.
+  //
+  // Each kind has a canvas of its own, stacked in the order they were drawn
+  // on one (grid, sides, straight lines, eraser outline), and is drawn again
+  // only when its own numbers change: a drag of A moves the sides alone, an
+  // eraser the outline alone, so a move costs the same whatever is shown.
+  const linesOf = (layer) => {
+    const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
+    return HEAPF64.subarray(at, at + 6 * n);
+  };
+  const ringOf = () => {
+    const at = call('overlay_ring') >> 3;
+    return HEAPF64.subarray(at, at + 5);
+  };
+  const markOf = () => {
+    const at = call('overlay_mark') >> 3;
+    return HEAPF64.subarray(at, at + 6);
+  };
+
+  // Lines as six numbers each: x1, y1, x2, y2, rgb, width.
+  function drawLines(c, ls) {
     const thick = Math.max(1, Math.round(k));
     // A line starts no further than where its whole width still lies on
     // the drawable area's whole screen pixels (the last row and column).
     const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
-    for (const l of o.lines) {
-      const x1 = Math.min(l[0], l[2]), y1 = Math.min(l[1], l[3]);
-      const x2 = Math.max(l[0], l[2]), y2 = Math.max(l[1], l[3]);
-      if (l[5] !== 1 || (x1 !== x2 && y1 !== y2)) continue;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.clearRect(0, 0, c.canvas.width, c.canvas.height);
+    for (let i = 0; i < ls.length; i += 6) {
+      const x1 = Math.min(ls[i], ls[i + 2]), y1 = Math.min(ls[i + 1], ls[i + 3]);
+      const x2 = Math.max(ls[i], ls[i + 2]), y2 = Math.max(ls[i + 1], ls[i + 3]);
+      if (ls[i + 5] !== 1 || (x1 !== x2 && y1 !== y2)) continue;
       // The canvas pixels from one end to the other, both included.
       const left = Math.min(Math.round(x1 * k), lastX), top = Math.min(Math.round(y1 * k), lastY);
-      o2d.fillStyle = hex(l[4]);
-      if (y1 === y2) o2d.fillRect(left, top, Math.max(thick, Math.round((x2 + 1) * k) - left), thick);
-      else o2d.fillRect(left, top, thick, Math.max(thick, Math.round((y2 + 1) * k) - top));
+      c.fillStyle = hex(ls[i + 4]);
+      if (y1 === y2) c.fillRect(left, top, Math.max(thick, Math.round((x2 + 1) * k) - left), thick);
+      else c.fillRect(left, top, thick, Math.max(thick, Math.round((y2 + 1) * k) - top));
     }
-    o2d.setTransform(k, 0, 0, k, 0, 0);
+    c.setTransform(k, 0, 0, k, 0, 0);
     const hairline = Math.max(1, k) / k;
-    // (No destructuring here: emscripten's JS optimiser mangles it.)
-    for (const l of o.lines) {
-      const x1 = l[0], y1 = l[1], x2 = l[2], y2 = l[3], rgb = l[4], width = l[5];
+    for (let i = 0; i < ls.length; i += 6) {
+      const x1 = ls[i], y1 = ls[i + 1], x2 = ls[i + 2], y2 = ls[i + 3], width = ls[i + 5];
       if (width === 1 && (x1 === x2 || y1 === y2)) continue;
       // An odd pen on whole coordinates fills the pixels right of and
       // below its path, as the desktop's aliased pen does.
       const d = width % 2 ? 0.5 : 0;
-      o2d.strokeStyle = hex(rgb);
-      o2d.lineWidth = Math.max(width, hairline);
-      o2d.lineCap = width > 1 ? 'round' : 'butt';
-      o2d.beginPath();
-      o2d.moveTo(x1 + d, y1 + d);
-      o2d.lineTo(x2 + d, y2 + d);
-      o2d.stroke();
+      c.strokeStyle = hex(ls[i + 4]);
+      c.lineWidth = Math.max(width, hairline);
+      c.lineCap = width > 1 ? 'round' : 'butt';
+      c.beginPath();
+      c.moveTo(x1 + d, y1 + d);
+      c.lineTo(x2 + d, y2 + d);
+      c.stroke();
     }
-    const m = o.mark;
-    if (m.shown) {
-      // Rings of whole canvas pixels: halo, two dark, halo.
-      const ring = (inset, width, rgb) => {
-        const x = m.left + inset, y = m.top + inset, n = m.size - 2 * inset;
-        o2d.fillStyle = hex(rgb);
-        o2d.fillRect(x, y, n, width);
-        o2d.fillRect(x, y + n - width, n, width);
-        o2d.fillRect(x, y, width, n);
-        o2d.fillRect(x + n - width, y, width, n);
-      };
-      o2d.setTransform(k, 0, 0, k, 0, 0);
-      ring(0, 1, m.haloRgb);
-      ring(1, 2, m.rgb);
-      ring(3, 1, m.haloRgb);
-    }
-    const ring = o.ring;
-    if (ring.shown) {
-      // The ring as many canvas pixels across as the core says: its box on
-      // whole screen pixels and the pen inside the box, so that it is as
-      // wide on screen as those canvas pixels are.
-      const left = Math.round(ring.left * k), top = Math.round(ring.top * k);
-      const across = Math.max(1, Math.round(ring.diameter * k)), r = (across - thick) / 2;
-      o2d.setTransform(1, 0, 0, 1, 0, 0);
-      o2d.strokeStyle = hex(o.shape.rgb);
-      o2d.lineWidth = thick;
-      o2d.beginPath();
-      o2d.ellipse(left + across / 2, top + across / 2, Math.max(r, 0), Math.max(r, 0), 0, 0, 2 * Math.PI);
-      o2d.stroke();
+  }
+
+  // The eraser outline, [shown, left, top, diameter, rgb], alone on its
+  // canvas: only the box it was drawn in last is cleared.
+  let ringBox = null;
+  function drawRing(c, ring) {
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    if (ringBox) c.clearRect(ringBox[0] - 2, ringBox[1] - 2, ringBox[2] + 4, ringBox[2] + 4);
+    ringBox = null;
+    if (!ring[0]) return;
+    // The ring as many canvas pixels across as the core says: its box on
+    // whole screen pixels and the pen inside the box, so that it is as
+    // wide on screen as those canvas pixels are.
+    const thick = Math.max(1, Math.round(k));
+    const left = Math.round(ring[1] * k), top = Math.round(ring[2] * k);
+    const across = Math.max(1, Math.round(ring[3] * k)), r = Math.max((across - thick) / 2, 0);
+    c.strokeStyle = hex(ring[4]);
+    c.lineWidth = thick;
+    c.beginPath();
+    c.ellipse(left + across / 2, top + across / 2, r, r, 0, 0, 2 * Math.PI);
+    c.stroke();
+    ringBox = [left, top, across];
+  }
+
+  // The keyboard's focus mark, [shown, left, top, size, rgb, halo], alone
+  // on its canvas: rings of whole canvas pixels, halo, two dark, halo.
+  let markBox = null;
+  function drawMark(c, m) {
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    if (markBox) c.clearRect(markBox[0] - 2, markBox[1] - 2, markBox[2] + 4, markBox[2] + 4);
+    markBox = null;
+    if (!m[0]) return;
+    const ring = (inset, width, rgb) => {
+      const x = m[1] + inset, y = m[2] + inset, n = m[3] - 2 * inset;
+      c.fillStyle = hex(rgb);
+      c.fillRect(x, y, n, width);
+      c.fillRect(x, y + n - width, n, width);
+      c.fillRect(x, y, width, n);
+      c.fillRect(x + n - width, y, width, n);
+    };
+    c.setTransform(k, 0, 0, k, 0, 0);
+    ring(0, 1, m[5]);
+    ring(1, 2, m[4]);
+    ring(3, 1, m[5]);
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    markBox = [Math.floor(m[1] * k), Math.floor(m[2] * k), Math.ceil(m[3] * k) + 1];
+  }
+
+  const same = (a, b) => {
+    if (!b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  };
+
+  // The layers, bottom first: its canvas, how its numbers are read, how it
+  // is drawn, and the numbers it shows now (null: to be drawn).
+  let layers = [];
+  function makeLayers(grid, sides, lines, mark, ring) {
+    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, shown: null });
+    layers = [line(grid, 0), line(sides, 1), line(lines, 2),
+      { c: mark, read: markOf, draw: drawMark, shown: null },
+      { c: ring, read: ringOf, draw: drawRing, shown: null }];
+  }
+
+  // The layers whose numbers changed (all of them with `whole`: a new fit,
+  // a print, a start) are drawn again.
+  function drawOverlay(whole) {
+    call('overlay_damage');
+    if (whole) ringBox = markBox = null;
+    for (const l of layers) {
+      const now = l.read();
+      if (!whole && same(now, l.shown)) continue;
+      l.shown = now.slice();
+      if (whole) {
+        l.c2d.setTransform(1, 0, 0, 1, 0, 0);
+        l.c2d.clearRect(0, 0, l.c.width, l.c.height);
+      }
+      l.draw(l.c2d, l.shown);
     }
   }
 
@@ -367,7 +447,7 @@
       shown = true;
     }
     if (call('overlay_damage') > 0) {
-      drawOverlay();
+      drawOverlay(false);
       shown = true;
     }
     if (shown) kusabi.frames++;
@@ -610,14 +690,17 @@
       return n;
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
-    if (overlay.width !== ow || overlay.height !== oh) {
-      overlay.width = ow;
-      overlay.height = oh;
+    for (const l of layers) {
+      const c = l.c;
+      if (c.width !== ow || c.height !== oh) {
+        c.width = ow;
+        c.height = oh;
+      }
+      c.style.width = ow / dpr + 'px';
+      c.style.height = oh / dpr + 'px';
+      c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     }
-    overlay.style.width = ow / dpr + 'px';
-    overlay.style.height = oh / dpr + 'px';
-    overlay.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
-    drawOverlay();
+    drawOverlay(true);
   }
 
   // The window fills the viewport, centred; its drawable area starts on a
@@ -671,7 +754,7 @@
     fitLabels();
     for (const t of json('texts')) showText(t);
     g2d.putImageData(imageData(), 0, 0);
-    drawOverlay();
+    drawOverlay(true);
     call('announcements');
     // A fresh core knows of no focus yet.
     focusTold = false;
@@ -739,9 +822,12 @@
     fit();
     window.addEventListener('resize', fit);
     start(false);
-    // The values are fitted again once the faces are in.
+    // The values are fitted again once the faces are in, if any was still
+    // coming when they were measured (a face on this device is there at
+    // once; measuring again would lay the page out a second time).
+    const facesIn = document.fonts.status === 'loaded';
     document.fonts.ready.then(() => {
-      for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
+      if (!facesIn) for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
       fitLabels();
       requestAnimationFrame(() => {
         kusabi.frames++;

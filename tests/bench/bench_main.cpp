@@ -293,7 +293,17 @@ private:
     }
 };
 
-void printSummary(const SummaryReporter& r) {
+// The targets: about 1.5 times each ratio a quiet run measured (0.26, 0.27,
+// 0.33, 0.55, 1.92, 1.95, 2.49).
+constexpr double kDragCoreVsFill = 0.40;
+constexpr double kWindowVsFill = 0.40;
+constexpr double kDragCoreVsQPainter = 0.50;
+constexpr double kEndToEndVsRepaint = 0.85;
+constexpr double kLongDragTail = 2.9;
+constexpr double kNonClearTail = 2.9;
+constexpr double kEraserTail = 3.7;
+
+bool printSummary(const SummaryReporter& r) {
     auto ns = [&](const char* n) {
         auto it = r.results.find(n);
         return it == r.results.end() ? 0.0 : it->second.ns;
@@ -304,29 +314,39 @@ void printSummary(const SummaryReporter& r) {
         auto c = it->second.counters.find(k);
         return c == it->second.counters.end() ? 0.0 : c->second;
     };
+    // Each target is about 1.5 times the ratio of a quiet run (README), room
+    // for a loaded machine; a ratio above it fails the run.
     std::printf("\n%-34s %12s %12s %8s %8s\n", "figure", "value", "floor", "ratio", "target");
-    auto row = [](const char* what, double v, double floor, const char* unit, const char* target) {
-        std::printf("%-34s %9.2f %-2s %9.2f %-2s %8.2f %8s\n", what, v, unit, floor, unit,
-                    floor > 0 ? v / floor : 0.0, target);
+    bool ok = true;
+    auto row = [&ok](const char* what, double v, double floor, const char* unit, double target) {
+        const double ratio = floor > 0 ? v / floor : 0.0;
+        const bool good = floor > 0 && ratio <= target;
+        ok = ok && good;
+        std::printf("%-34s %9.2f %-2s %9.2f %-2s %8.2f %5s%.2f %s\n", what, v, unit, floor, unit,
+                    ratio, "<= ", target, good ? "pass" : "FAIL");
     };
-    row("drag core vs full fill", ns("DragCore") / 1e3, ns("FullFill") / 1e3, "us", "<= 1.0");
+    row("drag core vs full fill", ns("DragCore") / 1e3, ns("FullFill") / 1e3, "us",
+        kDragCoreVsFill);
     row("core window drag vs full fill", ns("DragWindowCore") / 1e3, ns("FullFill") / 1e3, "us",
-        "<= 1.0");
+        kWindowVsFill);
     row("drag core vs QPainter sectors", ns("DragCore") / 1e3, ns("QPainterSectors") / 1e3, "us",
-        "<= 0.5");
+        kDragCoreVsQPainter);
     row("drag end to end vs bare repaint", ns("DragEndToEnd") / 1e3, ns("RepaintUnchanged") / 1e3,
-        "us", "<= 1.2");
+        "us", kEndToEndVsRepaint);
     row("long drag p99 vs p50", counter("LongDrag", "p99_us"), counter("LongDrag", "p50_us"), "us",
-        "<= 3.0");
+        kLongDragTail);
     row("long drag nonClear p99 vs p50", counter("LongDragNonClear", "p99_us"),
-        counter("LongDragNonClear", "p50_us"), "us", "<= 3.0");
+        counter("LongDragNonClear", "p50_us"), "us", kNonClearTail);
     row("eraser stroke p99 vs p50", counter("EraserStroke", "p99_us"),
-        counter("EraserStroke", "p50_us"), "us", "<= 3.0");
+        counter("EraserStroke", "p50_us"), "us", kEraserTail);
     std::printf("%-34s %9.2f us\n", "CalcAngles", ns("CalcAngles") / 1e3);
     std::printf("%-34s %9.2f us\n", "PaintAngleMarks, initial figure",
                 ns("PaintAngleMarks_Initial") / 1e3);
     std::printf("%-34s %9.2f us\n", "PaintAngleMarks, Example4",
                 ns("PaintAngleMarks_Example4") / 1e3);
+    std::printf("bench: %s\n",
+                ok ? "every figure within its target" : "a figure missed its target");
+    return ok;
 }
 
 }  // namespace
@@ -338,7 +358,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
+    const bool ok = printSummary(reporter);
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

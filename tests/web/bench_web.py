@@ -1,57 +1,90 @@
 #!/usr/bin/python3
-"""The page's figures in headless Chromium, each beside its floor or limit
-from the same run:
+"""The page's figures in headless Chromium, each beside its floor from the
+same run, at CPU throttles 1, 4 and 6 (DevTools' Emulation.setCPUThrottlingRate
+standing in for a cheap school laptop):
 
-  (a) a pointer move shows in the next frame: p99 of the page's own delay
-      from handling a move to the frame that first showed it, at most one
-      frame (16.7 ms); the delay from the event's creation is printed too;
-  (b) opening the file to the painted figure (kusabi.ready), median of
-      several, within 2x an empty page with one canvas painted once;
+  (a) a steady drag, one move a frame (300 moves sent at 60 Hz without
+      waiting, the first 32 left out as the start of the drag), with the grid,
+      five straight lines, a bitmap full of ink and "nonClear" all shown: a
+      drag of A, of D and a thick-eraser stroke, against a floor page that
+      only moves a canvas image. Read from Chromium's own trace: input ->
+      presented frame per move (EventLatency), and the frames dropped: a
+      move presented more than 1.5 frames after the one before it (moves
+      come one a frame, so a frame went by without one). Goals: at 4x no move dropped and p99
+      within two frames (33.3 ms); at 6x no worse than the floor.
+  (b) opening the file: to the first presented frame that shows the whole
+      window (html[data-ready]), and to ready for input (kusabi.ready),
+      against a page with the same captions in the same faces and nothing
+      else (the page's own markup and style sheet as it stands once painted,
+      with no script); a fresh browser each time, median of --runs. Goals:
+      painted <= 1.3 x the floor, ready <= 1.6 x.
   (c) the file's size, at most 1 MB.
 
-Exits non-zero if a figure fails.
+Page and floor are treated alike: the same browser flags, the Accessibility
+domain off, a fresh browser left to settle before it navigates. Exits
+non-zero if a goal is missed.
 """
 
 import argparse
+import collections
 import os
+import re
 import statistics
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browsers  # noqa: E402
 
 FRAME_MS = 1000 / 60
 SIZE_LIMIT = 1_000_000
+THROTTLES = (1, 4, 6)
+MOVES, WARM = 300, 32
 
-# Notes the moment kusabi.ready resolves, in ms since the navigation began.
-# Notes the moment kusabi.ready resolves, in ms since the navigation began:
-# hooked as soon as the page has made it, long before the first frame.
-READY_TRAP = """
+# The floor of a drag: a canvas image drawn again at each move, with a mark
+# where the pointer is.
+DRAG_FLOOR = """<!doctype html><html><head><meta charset="utf-8"></head>
+<body style="margin:0;background:#c0ffc0">
+<canvas id="gamen" width="802" height="626" style="position:absolute;left:10px;top:50px"></canvas>
+<script>
+const c = document.getElementById('gamen'), g = c.getContext('2d');
+const img = new OffscreenCanvas(802, 626), ig = img.getContext('2d');
+ig.fillStyle = '#fff'; ig.fillRect(0, 0, 802, 626); ig.fillStyle = '#00f';
+ig.beginPath(); ig.moveTo(100, 500); ig.lineTo(600, 150); ig.lineTo(650, 500); ig.fill();
+let x = 0, y = 0, pending = false;
+c.addEventListener('pointermove', (e) => {
+  x = e.offsetX; y = e.offsetY;
+  if (!pending) { pending = true; requestAnimationFrame(() => {
+    pending = false; g.drawImage(img, 0, 0); g.fillStyle = '#f00'; g.fillRect(x - 15, y - 15, 30, 30); }); }
+});
+g.drawImage(img, 0, 0);
+</script></body></html>"""
+
+# Marks, in the trace, when the page starts and when it says it is painted
+# and ready; the floor page gets the same marks from its load.
+MARKS = """
 (() => {
+  performance.mark('bench-start');
   const t = setInterval(() => {
     if (window.kusabi && window.kusabi.ready) {
       clearInterval(t);
-      window.kusabi.ready.then(() => { window.__readyAt = performance.now(); });
+      window.kusabi.ready.then(() => { performance.mark('bench-ready'); window.__readyAt = performance.now(); });
     }
   }, 0);
+  // A page without a program is painted once parsed.
+  document.addEventListener('DOMContentLoaded', () => {
+    if (!window.kusabi) {
+      clearInterval(t);
+      performance.mark('bench-ready');
+      window.__readyAt = performance.now();
+    }
+  });
 })();
 """
 
-EMPTY_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head>
-<body style="margin:0"><canvas id="c" width="802" height="626"></canvas>
-<script>
-const g = document.getElementById('c').getContext('2d');
-g.fillStyle = '#fff'; g.fillRect(0, 0, 802, 626);
-requestAnimationFrame(() => { window.__readyAt = performance.now(); });
-</script></body></html>"""
-
-# The same with one Japanese caption in the page's own font stack: what a
-# page showing any text pays first for its faces (for information).
-CAPTION_PAGE = EMPTY_PAGE.replace(
-    '<body style="margin:0">',
-    '<body style="margin:0"><button style="font: 12px \'ＭＳ Ｐゴシック\', \'MS PGothic\', '
-    'IPAPGothic, IPAGothic, \'Noto Sans CJK JP\', sans-serif">初期画面</button>')
+TRACE_CATEGORIES = ["benchmark", "cc", "input", "blink.user_timing",
+                    "disabled-by-default-devtools.timeline.frame"]
 
 
 def percentile(values, p):
@@ -59,114 +92,282 @@ def percentile(values, p):
     return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
 
 
-def load_times(url, runs, trap):
-    times = []
-    for _ in range(runs):
-        with browsers.Chromium(timeout=60) as b:
-            if trap:
-                b.command("Page.addScriptToEvaluateOnNewDocument", {"source": READY_TRAP})
-            b.open(url)
-            b.wait_until("typeof window.__readyAt === 'number'", 20, "the painted page")
-            times.append(b.eval("window.__readyAt"))
-    return times
+class Bench:
+    """A fresh Chromium, settled, with the Accessibility domain off."""
+
+    def __init__(self):
+        self.b = browsers.Chromium(timeout=180)
+        self.b.command("Accessibility.disable")
+        # A browser just started is still busy starting: two frames and a
+        # quiet spell before anything is timed.
+        self.b.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        time.sleep(0.5)
+
+    def close(self):
+        self.b.close()
+
+    def send(self, method, params):
+        b = self.b
+        b._next += 1
+        b._send({"id": b._next, "method": method, "params": params, "sessionId": b.session})
+
+    def trace_start(self):
+        self.b.events = []
+        self.b.command("Tracing.start", {"traceConfig": {"includedCategories": TRACE_CATEGORIES,
+                                                         "recordMode": "recordAsMuchAsPossible"},
+                                         "transferMode": "ReportEvents"})
+
+    def trace_end(self):
+        self.send("Tracing.end", {})
+        events = []
+        for m in self.b.events:
+            if m.get("method") == "Tracing.dataCollected":
+                events += m["params"]["value"]
+        while True:
+            m = self.b._receive()
+            if m.get("method") == "Tracing.dataCollected":
+                events += m["params"]["value"]
+            if m.get("method") == "Tracing.tracingComplete":
+                break
+        self.b.events = []
+        return events
 
 
-def move_delays(url, moves):
-    with browsers.Chromium(timeout=120) as b:
+def presentations(events):
+    """The presentation time of each frame the screen showed, sorted (trace µs)."""
+    ends = []
+    open_ = {}
+    for e in events:
+        if e.get("name") != "PipelineReporter":
+            continue
+        key = (e["pid"], e.get("id2", {}).get("local", e.get("id")))
+        if e["ph"] == "b":
+            open_[key] = e["args"].get("frame_reporter", {}).get("state")
+        elif e["ph"] == "e" and key in open_:
+            if open_.pop(key) in ("STATE_PRESENTED_ALL", "STATE_PRESENTED_PARTIAL"):
+                ends.append(e["ts"])
+    return sorted(ends)
+
+
+def move_latencies(events):
+    """(created, presented) of each pointer move, in trace µs, in order."""
+    open_, out = {}, []
+    for e in sorted(events, key=lambda e: e["ts"]):
+        if e.get("name") != "EventLatency":
+            continue
+        key = (e["pid"], e.get("id2", {}).get("local", e.get("id")))
+        if e["ph"] == "b":
+            open_[key] = e
+        elif e["ph"] == "e" and key in open_:
+            s = open_.pop(key)
+            kind = s["args"].get("event_latency", {}).get("event_type")
+            if kind in ("MOUSE_MOVED_EVENT", "MOUSE_DRAGGED"):
+                out.append((s["ts"], e["ts"]))
+    return out
+
+
+def drag(url, throttle, kind, floor):
+    bench = Bench()
+    b = bench.b
+    try:
         b.open(url)
-        b.wait_until("!!(window.kusabi && window.kusabi.ready)", 15, "window.kusabi")
-        b.eval("kusabi.ready")
-        b.eval("(() => { window.__eventAt = 0; document.getElementById('gamenFrame')"
-               ".addEventListener('pointermove', e => { window.__eventAt = e.timeStamp; },"
-               " true); return 1; })()")
-        b.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        if floor:
+            b.wait_until("document.readyState === 'complete'", 20, "the floor page")
+        else:
+            b.wait_until("!!(window.kusabi && window.kusabi.ready)", 20, "window.kusabi")
+            b.eval("kusabi.ready")
         r = b.eval("(() => { const r = document.getElementById('gamen').getBoundingClientRect();"
                    " return [r.left, r.top, r.width / 802, r.height / 626]; })()")
         at = lambda x, y: (r[0] + (x + 0.5) * r[2], r[1] + (y + 0.5) * r[3])
-        x, y = at(600, 150)
-        cmd = b.command
-        cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
-        cmd("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y,
-                                         "button": "left", "buttons": 1, "clickCount": 1})
-        handled, from_event, missed = [], [], 0
-        for i in range(moves):
-            frames = b.eval("kusabi.frames")
-            x, y = at(600 + (i % 100) - 50 * (i // 100 % 2), 150 + (i % 50))
-            cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y,
-                                             "button": "left", "buttons": 1})
-            b.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
-            t = b.eval("[kusabi.lastInputTime, kusabi.lastPresentTime, kusabi.frames,"
-                       " window.__eventAt]")
-            if t[2] <= frames or t[1] < t[0]:
-                missed += 1
-                continue
-            handled.append(t[1] - t[0])
-            from_event.append(t[1] - t[3])
-        cmd("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y,
-                                         "button": "left", "buttons": 0, "clickCount": 1})
-        errors = b.eval("kusabi.errors.map(String)")
-        return handled, from_event, missed, errors
+        mouse = lambda t, x, y, buttons: b.command(
+            "Input.dispatchMouseEvent", {"type": t, "x": x, "y": y, "button": "left",
+                                         "buttons": buttons, "clickCount": 1})
+
+        def stroke(points):
+            mouse("mousePressed", *at(*points[0]), 1)
+            for p in points[1:]:
+                mouse("mouseMoved", *at(*p), 1)
+            mouse("mouseReleased", *at(*points[-1]), 0)
+
+        def click(element_id):
+            b.eval("(() => { const e = document.getElementById(%r);"
+                   " (e.querySelector('input') || e).click(); return 1; })()" % element_id)
+
+        if not floor:
+            click("Command4")  # the grid
+            click("Command5")  # five straight lines
+            for n in range(5):
+                stroke([(50 + 30 * n, 20), (300 + 60 * n, 600)])
+            click("Command3")  # the memo pen, thick: ink everywhere
+            click("Option1_6")
+            for y in range(3, 626, 6):
+                stroke([(0, y), (400, y), (801, y)])
+            click("Check3")  # nonClear
+            if kind == "eraser":
+                click("Option1_7")
+            else:
+                click("Command3")
+        b.eval("new Promise(r => setTimeout(r, 300))")
+        b.command("Emulation.setCPUThrottlingRate", {"rate": throttle})
+        b.eval("new Promise(r => setTimeout(r, 200))")
+        start = {"A": (600, 150), "D": (550, 350), "eraser": (100, 100)}[kind]
+        bench.trace_start()
+        x, y = at(*start)
+        b.command("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        mouse("mousePressed", x, y, 1)
+        t0 = time.monotonic()
+        for i in range(MOVES):
+            if kind == "eraser":
+                p = (100 + (i * 7) % 600, 100 + (i // 86) * 40 + (i % 2) * 3)
+            else:
+                p = (start[0] + (i % 100) - 50 * (i // 100 % 2), start[1] + (i % 50))
+            bench.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": at(*p)[0],
+                                                    "y": at(*p)[1], "button": "left",
+                                                    "buttons": 1})
+            d = t0 + (i + 1) / 60 - time.monotonic()
+            if d > 0:
+                time.sleep(d)
+        b.eval("new Promise(r => setTimeout(r, 300))")
+        mouse("mouseReleased", x, y, 0)
+        events = bench.trace_end()
+        errors = [] if floor else b.eval("kusabi.errors.map(String)")
+    finally:
+        bench.close()
+    moves = move_latencies(events)[WARM:]
+    latency = [(p - c) / 1000 for c, p in moves]
+    # Moves come one a frame, so each frame should show the next: a frame
+    # went by without a new move (dropped) where one move's presentation
+    # follows the last one's by more than one and a half frames. (Headless
+    # Chromium presents off the display's beat; the floor's gaps stay
+    # within 0.8-1.3 frames.)
+    dropped = sum(1 for a, b2 in zip(moves, moves[1:]) if b2[1] - a[1] > 1.5 * FRAME_MS * 1000)
+    return latency, dropped, errors
 
 
-def line(name, value, bound, ok):
-    print("%-58s %-22s %-26s %s" % (name, value, bound, "pass" if ok else "FAIL"))
-    return ok
+def startup(url, throttle, floor):
+    bench = Bench()
+    b = bench.b
+    try:
+        b.command("Page.addScriptToEvaluateOnNewDocument", {"source": MARKS})
+        if throttle != 1:
+            b.command("Emulation.setCPUThrottlingRate", {"rate": throttle})
+        bench.trace_start()
+        b.open(url)
+        b.wait_until("typeof window.__readyAt === 'number'", 30, "the page ready")
+        # Time for the frames after it to be presented.
+        b.eval("new Promise(r => setTimeout(r, 300))")
+        events = bench.trace_end()
+    finally:
+        bench.close()
+    marks = {}
+    for e in events:
+        if e.get("name") in ("bench-start", "bench-ready") and e.get("ph") in ("R", "I", "b", "n"):
+            marks.setdefault(e["name"], e["ts"])
+        if e.get("name") == "navigationStart" and "navigationStart" not in marks:
+            marks["navigationStart"] = e["ts"]
+    shown = presentations(events)
+    t0 = marks.get("navigationStart", marks.get("bench-start"))
+    # The first frame presented after the page said it was painted (the
+    # floor: once parsed); ready for input when the program said so, the
+    # floor when it showed.
+    painted = next((t for t in shown if t > marks["bench-ready"]), None)
+    if painted is None:
+        raise browsers.BrowserError("no presented frame after the page was painted")
+    ready = painted if floor else marks["bench-ready"]
+    return (painted - t0) / 1000, (ready - t0) / 1000
+
+
+def caption_floor(page_url, out):
+    """The page as it stands once painted, script and canvases' pictures
+    left out: the same captions in the same faces, the same style sheet."""
+    bench = Bench()
+    try:
+        bench.b.open(page_url)
+        bench.b.wait_until("!!(window.kusabi && window.kusabi.ready)", 20, "window.kusabi")
+        bench.b.eval("kusabi.ready")
+        html = bench.b.eval("""(() => {
+          const d = document.documentElement.cloneNode(true);
+          for (const s of d.querySelectorAll('script')) s.remove();
+          return '<!doctype html>' + d.outerHTML; })()""")
+    finally:
+        bench.close()
+    with open(out, "w") as f:
+        f.write(re.sub(r' data-ready="1"', "", html))
+
+
+def line(name, value, floor, ratio, verdict):
+    print("%-44s %-20s %-22s %-8s %s" % (name, value, floor, ratio, verdict))
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True)
-    ap.add_argument("--moves", type=int, default=300)
-    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--throttles", default="1,4,6")
+    ap.add_argument("--only", choices=["drag", "startup"])
     args = ap.parse_args()
     if not os.path.isfile(args.page):
         print("bench-web: %s is missing: build the page with `make web` first" % args.page)
         return 1
     url = "file://" + os.path.abspath(args.page)
+    throttles = [int(t) for t in args.throttles.split(",")]
     ok = True
-
-    handled, from_event, missed, errors = move_delays(url, args.moves)
-    if errors:
-        print("bench-web: kusabi.errors: %s" % errors)
-        ok = False
-    shown = len(handled)
-    ok &= line("(a) moves shown in a later frame", "%d of %d" % (shown, args.moves),
-               "all", missed == 0)
-    if shown:
-        p99, p50 = percentile(handled, 99), percentile(handled, 50)
-        ok &= line("(a) move handled -> frame showing it, p99 (p50)",
-                   "%.1f ms (%.1f)" % (p99, p50), "<= 16.7 ms (ratio %.2f)" % (p99 / FRAME_MS),
-                   p99 <= FRAME_MS)
-        e99, e50 = percentile(from_event, 99), percentile(from_event, 50)
-        print("%-58s %-22s %s" % ("    event created -> frame showing it, p99 (p50)",
-                                  "%.1f ms (%.1f)" % (e99, e50),
-                                  "(for information: Chromium holds moves for its frame)"))
-
+    print("%-44s %-20s %-22s %-8s %s" % ("figure", "page", "floor", "ratio", ""))
     with tempfile.TemporaryDirectory() as tmp:
-        empty = os.path.join(tmp, "empty.html")
-        with open(empty, "w") as f:
-            f.write(EMPTY_PAGE)
-        caption = os.path.join(tmp, "caption.html")
-        with open(caption, "w") as f:
-            f.write(CAPTION_PAGE)
-        # Alternated, so a slow spell of the machine hits all alike.
-        page_t, empty_t, caption_t = [], [], []
-        for _ in range(args.runs):
-            page_t += load_times(url, 1, True)
-            empty_t += load_times("file://" + empty, 1, False)
-            caption_t += load_times("file://" + caption, 1, False)
-    pm, em = statistics.median(page_t), statistics.median(empty_t)
-    ok &= line("(b) open -> painted figure, median of %d" % args.runs, "%.0f ms" % pm,
-               "<= 2 x empty page %.0f ms (ratio %.2f)" % (em, pm / em), pm <= 2 * em)
-    print("%-58s %-22s %s" % ("    range of the runs", "%.0f-%.0f ms" % (min(page_t), max(page_t)),
-                              "empty page %.0f-%.0f ms" % (min(empty_t), max(empty_t))))
-    cm = statistics.median(caption_t)
-    print("%-58s %-22s %s" % ("    against an empty page with one Japanese caption",
-                              "%.0f ms" % cm, "(for information: ratio %.2f)" % (pm / cm)))
-
+        floor_drag = os.path.join(tmp, "drag-floor.html")
+        with open(floor_drag, "w") as f:
+            f.write(DRAG_FLOOR)
+        floor_url = "file://" + floor_drag
+        if args.only != "startup":
+            for t in throttles:
+                fl, fdrop, _ = drag(floor_url, t, "A", True)
+                f99 = percentile(fl, 99)
+                for kind in ("A", "D", "eraser"):
+                    lat, drop, errors = drag(url, t, kind, False)
+                    if errors:
+                        print("bench-web: kusabi.errors: %s" % errors)
+                        ok = False
+                    p99 = percentile(lat, 99)
+                    if t == 4:
+                        good = drop == 0 and p99 <= 2 * FRAME_MS
+                        goal = "goal 0, <= 33.3 ms"
+                    elif t == 6:
+                        good = drop <= fdrop and p99 <= f99
+                        goal = "goal <= floor"
+                    else:
+                        good = p99 <= 2 * FRAME_MS
+                        goal = "goal <= 33.3 ms"
+                    ok &= good
+                    line("(a) %dx drag %s: dropped, p99 (of %d)" % (t, kind, len(lat)),
+                         "%d, %.1f ms" % (drop, p99), "%d, %.1f ms" % (fdrop, f99),
+                         "%.2f" % (p99 / f99), ("pass " if good else "FAIL ") + goal)
+        if args.only != "drag":
+            floor_page = os.path.join(tmp, "captions.html")
+            caption_floor(url, floor_page)
+            for t in throttles:
+                # Alternated, so a slow spell of the machine hits both alike.
+                page_t, floor_t = [], []
+                for _ in range(args.runs):
+                    page_t.append(startup(url, t, False))
+                    floor_t.append(startup("file://" + floor_page, t, True))
+                pp = statistics.median(p for p, _ in page_t)
+                pr = statistics.median(r for _, r in page_t)
+                fp = statistics.median(p for p, _ in floor_t)
+                good = pp <= 1.3 * fp
+                ok &= good
+                line("(b) %dx open -> whole window presented" % t, "%.1f ms" % pp,
+                     "captions %.1f ms" % fp, "%.2f" % (pp / fp),
+                     ("pass" if good else "FAIL") + " goal <= 1.3")
+                good = pr <= 1.6 * fp
+                ok &= good
+                line("(b) %dx open -> ready for input" % t, "%.1f ms" % pr,
+                     "captions %.1f ms" % fp, "%.2f" % (pr / fp),
+                     ("pass" if good else "FAIL") + " goal <= 1.6")
     size = os.path.getsize(args.page)
-    ok &= line("(c) size of %s" % os.path.basename(args.page), "%d bytes" % size,
-               "<= 1,000,000 (ratio %.2f)" % (size / SIZE_LIMIT), size <= SIZE_LIMIT)
+    good = size <= SIZE_LIMIT
+    ok &= good
+    line("(c) size of %s" % os.path.basename(args.page), "%d bytes" % size, "1,000,000",
+         "%.2f" % (size / SIZE_LIMIT), "pass" if good else "FAIL")
     print("bench-web: %s" % ("all figures pass" if ok else "a figure FAILED"))
     return 0 if ok else 1
 

@@ -180,6 +180,85 @@ def drag_outside(p):
     check(p.state()["dragTarget"] == 0, "released outside, the drag goes on")
 
 
+# Counts the canvas's drawing calls and the page's forced layouts (a read of
+# a box's size) from now on, and gives the overlays as one picture.
+COUNT_DRAWS = """(() => {
+  const c = window.__draws = {lines: 0, puts: 0, layouts: 0};
+  const P = CanvasRenderingContext2D.prototype;
+  for (const [name, key] of [['stroke', 'lines'], ['fillRect', 'lines'], ['putImageData', 'puts']]) {
+    const f = P[name];
+    P[name] = function (...a) { c[key]++; return f.apply(this, a); };
+  }
+  for (const prop of ['offsetWidth', 'offsetHeight']) {
+    const d = Object.getOwnPropertyDescriptor(HTMLElement.prototype, prop);
+    Object.defineProperty(HTMLElement.prototype, prop,
+      {configurable: true, get() { c.layouts++; return d.get.call(this); }});
+  }
+  return 1;
+})()"""
+
+OVERLAYS_PICTURE = """(() => {
+  const o = document.getElementById('overlay');
+  const c = document.createElement('canvas');
+  c.width = o.width; c.height = o.height;
+  const g = c.getContext('2d');
+  for (const layer of document.querySelectorAll('#gamenFrame > canvas.layer, #overlay'))
+    g.drawImage(layer, 0, 0);
+  return c.toDataURL();
+})()"""
+
+
+def drag_cost(p):
+    """A move's drawing does not grow with what the overlays show: with the
+    grid and five lines on, a drag of A strokes no more lines per frame than
+    with the five lines alone (the grid does not move), the bitmap goes up in
+    a few rectangles, and the angle values the hidden panel holds are not
+    measured. What the overlays show afterwards is what drawing them whole
+    shows."""
+    p.click("Command5")
+    for n in range(5):
+        p.drag([(40 + 30 * n, 20), (300 + 60 * n, 600)])
+    p.click("Command5")
+    path = [(600, 150)] + [(600 + 4 * i, 150 + 3 * i) for i in range(1, 16)]
+    back = [path[-1]] + path[-2::-1]
+
+    def per_frame(points):
+        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0});"
+                 " window.__frames = kusabi.frames; return 1; })()")
+        p.drag(points)
+        d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames]")
+        check(d[3] >= len(points) - 1, "%d frames for %d moves" % (d[3], len(points) - 1))
+        return d[0] / d[3], d[1] / d[3], d[2]
+
+    p.b.eval(COUNT_DRAWS)
+    lines_alone, _, _ = per_frame(path)
+    p.click("Command4")
+    p.agree("grid and five lines on")
+    with_grid, puts, layouts = per_frame(back)
+    p.agree("after dragging A over the grid and the lines")
+    check(with_grid <= lines_alone + 0.5,
+          "%.1f lines drawn a frame with the grid on, %.1f without: the grid is drawn again on "
+          "every move" % (with_grid, lines_alone))
+    check(puts <= 8, "%.1f bitmap uploads a frame" % puts)
+    check(layouts == 0, "%d boxes measured while the panel hides the values" % layouts)
+    # The eraser's ring moving over the grid and the lines.
+    p.click("Command3")
+    p.click("Option1_6")
+    p.drag([(100, 300), (160, 320), (220, 340), (280, 300)])
+    p.agree("after a thick-eraser stroke over the grid and the lines")
+    shown = p.b.eval(OVERLAYS_PICTURE)
+    p.b.eval("(() => { dispatchEvent(new Event('resize')); return 1; })()")
+    p.settle()
+    check(p.b.eval(OVERLAYS_PICTURE) == shown,
+          "the overlays drawn only where they changed differ from the overlays drawn whole")
+    # Shown again, the values are measured, once each.
+    p.b.eval("(() => { __draws.layouts = 0; return 1; })()")
+    p.click("Check2")
+    p.agree("panel shown")
+    layouts = p.b.eval("__draws.layouts")
+    check(0 < layouts <= 2 * 12, "%d boxes measured when the panel is shown" % layouts)
+
+
 def memo_and_eraser(p):
     p.click("Command3")
     p.agree("memo pen on")
@@ -1234,6 +1313,7 @@ SCENARIOS = [
     ("memo stroke and erasers", memo_and_eraser, {}),
     ("a straight line, its box, unticked", straight_line, {}),
     ("grid on and off", grid, {}),
+    ("a drag's drawing does not grow with the overlays shown", drag_cost, {}),
     ("angle panel and the four examples", panel_and_examples, {}),
     ("reset", reset, {}),
     ("the right button clears, the middle one does nothing", right_and_middle, {}),

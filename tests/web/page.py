@@ -34,14 +34,15 @@ GAMEN_RGB = """(() => {
   return btoa(s);
 })()"""
 
-# RGBA of #overlay at the given canvas pixels (the overlay holds the screen
-# pixels it covers: the one under each canvas pixel's middle).
+# RGBA of the overlays (the canvas.layer ones, bottom first) at the given
+# canvas pixels (each holds the screen pixels it covers: the one under each
+# canvas pixel's middle).
 OVERLAY_AT = """((points) => {
   const src = document.getElementById('overlay');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');
-  g.drawImage(src, 0, 0);
+  for (const layer of document.querySelectorAll('#gamenFrame > canvas.layer')) g.drawImage(layer, 0, 0);
   const k = document.getElementById('gamen').getBoundingClientRect().width * devicePixelRatio / 802;
   return points.map(([x, y]) =>
     Array.from(g.getImageData(Math.floor((x + 0.5) * k), Math.floor((y + 0.5) * k), 1, 1).data));
