@@ -12,8 +12,6 @@ set -euo pipefail
 program=${1:?usage: e2e-keyboard.sh PATH-TO-kusabi PATH-TO-web_expect}
 records=${2:?usage: e2e-keyboard.sh PATH-TO-kusabi PATH-TO-web_expect}
 here=$(dirname "${BASH_SOURCE[0]}")
-CONVERT=/usr/bin/convert
-IMPORT=/usr/bin/import
 
 # shellcheck source=tests/scripts/private-x.sh
 source "$here/private-x.sh"
@@ -36,16 +34,6 @@ pids+=("$!")
 await_window 20 || fail "the window '多角形と角' did not appear"
 
 shot=$work/shot.png
-snap() { "$IMPORT" -window "$window" "$shot" 2>>"$work/import.log"; }
-hex_at() { "$CONVERT" "$shot" -format "%[hex:p{$(($1 + 10)),$(($2 + 50))}]" info:; }
-has() { [ "$(hex_at "$1" "$2")" = "$3" ]; }
-await() {
-    local end=$((SECONDS + 10))
-    until snap && has "$1" "$2" "$3"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
 BLUE=0000FF WHITE=FFFFFF BLACK=000000
 await 400 300 "$WHITE" || fail "the canvas never showed white"
 

@@ -11,8 +11,6 @@ set -euo pipefail
 
 program=${1:?usage: e2e-pointer.sh PATH-TO-kusabi [SCALE]}
 scale=${2:-1}
-CONVERT=/usr/bin/convert  # full paths: a convert earlier in PATH may be another program
-IMPORT=/usr/bin/import
 
 # shellcheck source=tests/scripts/private-x.sh
 source "$(dirname "${BASH_SOURCE[0]}")/private-x.sh"
@@ -30,24 +28,6 @@ pids+=("$!")
 await_window 20 || fail "the window '多角形と角' did not appear"
 
 shot=$work/shot.png
-snap() { "$IMPORT" -window "$window" "$shot" 2>>"$work/import.log"; }
-
-# Canvas pixel (x, y) sits at window (x + 10, y + 50): the canvas frame
-# stands at (8, 48) with a 2-pixel border. At a larger scale it is the
-# block of screen pixels from there on.
-hex_at() { "$CONVERT" "$shot" -format "%[hex:p{$((($1 + 10) * scale)),$((($2 + 50) * scale))}]" info:; }
-
-has() {  # has X Y RRGGBB: on the last screenshot
-    [ "$(hex_at "$1" "$2")" = "$3" ]
-}
-# Snaps until canvas pixel (x, y) shows the colour, for up to 10 s.
-await() {
-    local end=$((SECONDS + 10))
-    until snap && has "$1" "$2" "$3"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
 expect() {  # expect WHAT X Y RRGGBB
     has "$2" "$3" "$4" || fail "$1: canvas ($2, $3) is $(hex_at "$2" "$3"), not $4"
 }

@@ -74,3 +74,24 @@ await_window() {
     }
     poll "$seconds" found
 }
+
+# Screenshots of the window $window into $shot, and the colour of canvas
+# pixel (x, y) on them: the canvas frame stands at (8, 48) with a 2-pixel
+# border, so the pixel sits at window (x + 10, y + 50), and at a larger
+# $scale it is the block of screen pixels from there on.
+snap() { /usr/bin/import -window "$window" "$shot" 2>>"$work/import.log"; }
+hex_at() {
+    local k=${scale:-1}
+    /usr/bin/convert "$shot" -format "%[hex:p{$((($1 + 10) * k)),$((($2 + 50) * k))}]" info:
+}
+has() {  # has X Y RRGGBB: on the last screenshot
+    [ "$(hex_at "$1" "$2")" = "$3" ]
+}
+# Snaps until canvas pixel (x, y) shows the colour, for up to 10 s.
+await() {
+    local end=$((SECONDS + 10))
+    until snap && has "$1" "$2" "$3"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.1
+    done
+}
