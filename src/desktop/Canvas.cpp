@@ -256,42 +256,47 @@ void Surface::touch(QTouchEvent* e) {
     }
 }
 
-// Raw keys only: what they do is the core's. Tab and the rest stay Qt's.
-bool Surface::key(QKeyEvent* e, bool down) {
-    window::Key k;
+window::Key coreKey(const QKeyEvent* e) {
     switch (e->key()) {
-        case Qt::Key_Left:
-            k = window::Key::Left;
-            break;
-        case Qt::Key_Right:
-            k = window::Key::Right;
-            break;
-        case Qt::Key_Up:
-            k = window::Key::Up;
-            break;
-        case Qt::Key_Down:
-            k = window::Key::Down;
-            break;
-        case Qt::Key_A:
-            k = window::Key::A;
-            break;
-        case Qt::Key_D:
-            k = window::Key::D;
-            break;
         case Qt::Key_Space:
-            k = window::Key::Space;
-            break;
+            return window::Key::Space;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            k = window::Key::Enter;
-            break;
+            return window::Key::Enter;
+        case Qt::Key_Left:
+            return window::Key::Left;
+        case Qt::Key_Right:
+            return window::Key::Right;
+        case Qt::Key_Up:
+            return window::Key::Up;
+        case Qt::Key_Down:
+            return window::Key::Down;
+        case Qt::Key_A:
+            return window::Key::A;
+        case Qt::Key_D:
+            return window::Key::D;
         default:
-            return false;
+            return window::Key::Other;
     }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+}
+
+int coreModifiers(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    return (m & Qt::ShiftModifier ? window::kShiftKey : 0) |
+           (m & Qt::ControlModifier ? window::kControlKey : 0) |
+           (m & Qt::AltModifier ? window::kAltKey : 0) |
+           (m & Qt::MetaModifier ? window::kMetaKey : 0);
+}
+
+// Raw keys only: which ones the canvas takes, and what they do, is the
+// core's. Tab and the rest stay Qt's.
+bool Surface::key(QKeyEvent* e, bool down) {
+    const window::Key k = coreKey(e);
+    const int modifiers = coreModifiers(e);
+    if (!window::Input::takesKey(k, modifiers, true)) return false;
     // A held key repeats as releases and presses, each marked a repeat.
     if (!down && e->isAutoRepeat()) return true;
-    if (onKey) onKey(k, down, (e->modifiers() & Qt::ShiftModifier) != 0, e->isAutoRepeat());
+    if (onKey) onKey(k, down, (modifiers & window::kShiftKey) != 0, e->isAutoRepeat());
     return true;
 }
 

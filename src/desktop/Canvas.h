@@ -15,8 +15,14 @@
 #include "window/Input.h"
 #include "window/Overlays.h"
 
+class QKeyEvent;
 class QTouchEvent;
 class Surface;
+
+// A key as the core names it (Key::Other for any it has no name for), and
+// the modifiers held with it as KeyModifier bits.
+window::Key coreKey(const QKeyEvent* e);
+int coreModifiers(const QKeyEvent* e);
 
 // A view of one overlay line of the core: what the canvas draws, and a
 // handle for the shell's own tests.

@@ -267,30 +267,9 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, e);
     const auto* k = static_cast<QKeyEvent*>(e);
-    window::Key key;
-    switch (k->key()) {
-        case Qt::Key_Space:
-            key = window::Key::Space;
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            key = window::Key::Enter;
-            break;
-        case Qt::Key_Left:
-            key = window::Key::Left;
-            break;
-        case Qt::Key_Right:
-            key = window::Key::Right;
-            break;
-        case Qt::Key_Up:
-            key = window::Key::Up;
-            break;
-        case Qt::Key_Down:
-            key = window::Key::Down;
-            break;
-        default:
-            return QWidget::eventFilter(watched, e);
-    }
+    const window::Key key = coreKey(k);
+    if (!window::Input::takesKey(key, coreModifiers(k), false))
+        return QWidget::eventFilter(watched, e);
     const auto it = std::find(widgets_.begin(), widgets_.end(), watched);
     if (it == widgets_.end()) return QWidget::eventFilter(watched, e);
     const auto id = window::ControlId(it - widgets_.begin());

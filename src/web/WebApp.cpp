@@ -380,6 +380,14 @@ EMSCRIPTEN_KEEPALIVE int kusabi_pointer(int action, int id, int kind, int button
 
 // A key on a focused control: 0 Space, 1 Enter, 2 to 5 the arrow keys
 // (left, right, up, down), 6 any other.
+// Whether the window takes a key (the numbers of window::Key, 6 any other)
+// with these KeyModifier bits, on a control (0) or on the canvas (1): the
+// page keeps such a key from the browser and passes it on.
+EMSCRIPTEN_KEEPALIVE int kusabi_takes_key(int key, int modifiers, int onCanvas) {
+    if (key < 0 || key > 8) return 0;
+    return window::Input::takesKey(window::Key(key), modifiers, onCanvas != 0) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void kusabi_key(int id, int key, int down, int repeat) {
     if (key < 0 || key > 6) return;
     if (down)

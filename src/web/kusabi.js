@@ -181,13 +181,22 @@
     return l;
   }
 
-  // Space, Enter and the arrow keys on a control go to the core alone, with
-  // their repeats marked: the browser would click on every repeat of Enter.
-  const kKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5 };
+  // A key as the core numbers it (window::Key, 6 any other), and the
+  // modifiers held with it; which keys the window takes, on a control or
+  // on the canvas, is the core's to say.
+  const kKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4,
+    ArrowDown: 5, a: 7, A: 7, d: 8, D: 8 };
+  const coreKey = (e) => (e.key in kKeys ? kKeys[e.key] : 6);
+  const modifiers = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  const taken = (e, onCanvas) =>
+    !e.isComposing && call('takes_key', coreKey(e), modifiers(e), onCanvas ? 1 : 0) === 1;
+
+  // Keys a control takes go to the core alone, with their repeats marked:
+  // the browser would click on every repeat of Enter.
   function keyOn(el, id) {
     const key = (down) => (e) => {
-      const k = kKeys[e.key];
-      if (k === undefined || e.isComposing || e.altKey || e.ctrlKey || e.metaKey) return;
+      if (!taken(e, false)) return;
+      const k = coreKey(e);
       e.preventDefault();
       if (alive) forward(() => call('key', id, k, down ? 1 : 0, e.repeat ? 1 : 0));
     };
@@ -524,11 +533,9 @@
     frame.addEventListener('lostpointercapture', lost);
     // Keys on the focused canvas go to the core as they come; Tab and the
     // rest stay the browser's.
-    const kCanvasKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4,
-      ArrowDown: 5, a: 7, A: 7, d: 8, D: 8 };
     const canvasKey = (down) => (e) => {
-      const k = kCanvasKeys[e.key];
-      if (k === undefined || e.isComposing || e.altKey || e.ctrlKey || e.metaKey) return;
+      if (!taken(e, true)) return;
+      const k = coreKey(e);
       e.preventDefault();
       if (!alive) return;
       keyed = true;

@@ -128,6 +128,18 @@ bool Input::acts(ControlId id) const {
 // One activation per key press: Enter on a button when it goes down, Space
 // on any button or box when it comes up where it went down. Arrow keys and
 // moving the focus never act, so no example or tool is chosen on the way.
+// On a control the arrows are always the window's: they never act there,
+// and no toolkit may move an option button's selection with them. Other
+// keys with Control, Alt or Meta are the system's shortcuts; the vertex
+// keys A and D mean something on the canvas alone.
+bool Input::takesKey(Key key, int modifiers, bool onCanvas) {
+    if (key == Key::Other) return false;
+    const bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+    if (!onCanvas && arrow) return true;
+    if (modifiers & (kControlKey | kAltKey | kMetaKey)) return false;
+    return onCanvas || (key != Key::A && key != Key::D);
+}
+
 void Input::keyDown(ControlId id, Key key, bool repeat) {
     if (repeat || !acts(id)) return;
     const ControlKind kind = f_.controls()[id].spec->kind;

@@ -39,6 +39,8 @@ struct PointerEvent {
 
 // A key on a focused control or on the canvas, as far as the window cares.
 enum class Key { Space, Enter, Left, Right, Up, Down, Other, A, D };
+// The modifier keys held with a key, as bits.
+enum KeyModifier : int { kShiftKey = 1, kControlKey = 2, kAltKey = 4, kMetaKey = 8 };
 
 // The window's input, as every shell reports it: raw pointer events on the
 // canvas, keys and clicks on controls, and the questions the shell shows.
@@ -56,6 +58,14 @@ public:
     // events coming to the canvas wherever it goes (a capture).
     bool hasPointer() const { return active_; }
     bool works(int id, PointerKind kind) const { return active_ && id == id_ && kind == kind_; }
+
+    // Whether the window takes a key, on a focused control or on the
+    // focused canvas: a shell passes a key it takes on to the calls below
+    // and keeps it from the toolkit's own handling (which would click on
+    // every repeat of Enter, or move an option button's selection with an
+    // arrow); any other key stays the toolkit's (Tab, the system's
+    // shortcuts). `modifiers` are KeyModifier bits.
+    static bool takesKey(Key key, int modifiers, bool onCanvas);
 
     // A key went down on a focused control; `repeat` when the system
     // repeats a key held down.

@@ -168,4 +168,35 @@ TEST(ShownPixel, IsTheWholePixelKeptWithinAHundredThousand) {
         EXPECT_EQ(window::shownPixel(k.v), k.shown) << k.v;
 }
 
+// Which keys the window takes from a shell, and so keeps from the
+// toolkit: its own keys, not a shortcut, the vertex keys on the canvas
+// alone, and the arrows on a control always (a toolkit's option buttons
+// would move their selection with Ctrl+arrow too).
+TEST(TakesKey, ItsOwnKeysWithoutAShortcutsModifier) {
+    using window::Input;
+    using window::Key;
+    struct Case {
+        const char* name;
+        Key key;
+        int modifiers;
+        bool onControl, onCanvas;
+    };
+    for (const Case k : {
+             Case{"Space", Key::Space, 0, true, true},
+             Case{"Enter", Key::Enter, 0, true, true},
+             Case{"an arrow", Key::Left, 0, true, true},
+             Case{"Shift+arrow", Key::Right, window::kShiftKey, true, true},
+             Case{"A", Key::A, 0, false, true},
+             Case{"Shift+D", Key::D, window::kShiftKey, false, true},
+             Case{"Ctrl+arrow", Key::Up, window::kControlKey, true, false},
+             Case{"Alt+arrow", Key::Left, window::kAltKey, true, false},
+             Case{"Alt+Enter", Key::Enter, window::kAltKey, false, false},
+             Case{"Meta+A", Key::A, window::kMetaKey, false, false},
+             Case{"any other key", Key::Other, 0, false, false},
+         }) {
+        EXPECT_EQ(Input::takesKey(k.key, k.modifiers, false), k.onControl) << k.name;
+        EXPECT_EQ(Input::takesKey(k.key, k.modifiers, true), k.onCanvas) << k.name;
+    }
+}
+
 }  // namespace
