@@ -187,8 +187,9 @@ const char* list(const Ids& ids, Each each) {
 
 extern "C" {
 
-// A fresh window in its start-up state. The whole bitmap is new to the
-// page: it is converted at once, and the damage so far is spent.
+// A fresh window in its start-up state, and the damage so far spent: the
+// page shows the start-up bitmap from the picture it was built with, and
+// converts only what changes from there.
 EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     app.reset();
     app = std::make_unique<App>();
@@ -196,6 +197,11 @@ EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     app->form.overlays().takeDamage();
     app->form.overlays().takeTextChanges();
     app->form.controls().takeChanges();
+}
+
+// The whole bitmap into the RGBA picture, for a page without its start-up
+// picture at hand.
+EMSCRIPTEN_KEEPALIVE void kusabi_convert_all() {
     convert({0, 0, window::kCanvasWidth - 1, window::kCanvasHeight - 1});
 }
 

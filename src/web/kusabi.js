@@ -62,113 +62,47 @@
 
   // ---- the window
 
+  // The window is in the page already, written when the page was built from
+  // the same core's start-up (src/web/page/): its elements are adopted, not
+  // made, and take the input from here on.
   function build() {
     const w = json('window');
     valueMinLeft = w.valueMinLeft;
     document.title = w.caption;
-    win.style.width = w.width + 'px';
-    win.style.height = w.height + 'px';
-    win.style.background = hex(w.panelRgb);
     for (const r of json('controls')) {
       records[r.id] = r;
-      const el = makeControl(r);
-      el.id = r.index < 0 ? r.name : r.name + '_' + r.index;
-      el.classList.add('c');
-      el.style.left = r.x + 'px';
-      el.style.top = r.y + 'px';
-      if (r.kind !== 'label' || r.fit === 'fixed') {
-        el.style.width = r.w + 'px';
-        el.style.height = r.h + 'px';
-      }
-      el.style.font = fontOf(r);
-      if (r.kind === 'label') el.style.lineHeight = '1';  // the shorthand reset it
-      if (r.kind !== 'button') {
-        if (r.textRgb >= 0) el.style.color = hex(r.textRgb);
-        el.style.background = hex(r.backRgb >= 0 ? r.backRgb : w.panelRgb);
-      }
+      const el = $(r.index < 0 ? r.name : r.name + '_' + r.index);
+      adoptControl(el, r);
       els[r.id] = el;
-      win.appendChild(el);
     }
-    frame = document.createElement('div');
-    frame.id = 'gamenFrame';
-    frame.style.left = w.canvasLeft + 'px';
-    frame.style.top = w.canvasTop + 'px';
-    frame.style.borderWidth = w.canvasBorder + 'px';
-    frame.style.width = w.canvasWidth + 2 * w.canvasBorder + 'px';
-    frame.style.height = w.canvasHeight + 2 * w.canvasBorder + 'px';
-    // A Tab stop where the core's reading order puts it; an application to
-    // a screen reader, so its arrow keys come to the page.
-    frame.tabIndex = 0;
-    frame.setAttribute('role', 'application');
-    frame.setAttribute('aria-label', '作図面');
-    gamen = document.createElement('canvas');
-    gamen.id = 'gamen';
-    const layer = (id) => {
-      const c = document.createElement('canvas');
-      c.id = id;
-      c.className = 'layer';
-      return c;
-    };
-    const grid = layer('grid'), lines = layer('lines'), mark = layer('mark'), ring = layer('ring');
-    overlay = layer('overlay');
-    makeLayers(grid, overlay, lines, mark, ring);
-    texts = document.createElement('div');
-    texts.id = 'texts';
-    for (const c of [gamen, grid, overlay, lines, mark, ring, texts]) {
-      c.width = W;
-      c.height = H;
-      c.style.width = W + 'px';
-      c.style.height = H + 'px';
-      frame.appendChild(c);
-    }
-    win.insertBefore(frame, els[w.canvasBefore] || null);
+    frame = $('gamenFrame');
+    gamen = $('gamen');
+    overlay = $('overlay');
+    texts = $('texts');
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
-    // Opaque, as every pixel of the bitmap is: the compositor takes its
-    // picture without blending it over the frame.
-    g2d = gamen.getContext('2d', { alpha: false });
+    makeLayers($('grid'), overlay, $('lines'), $('mark'), $('ring'));
     for (const l of layers) l.c2d = l.c.getContext('2d');
-    for (const t of json('texts')) {
-      const el = document.createElement('div');
-      el.className = 'text';
-      el.id = t.index < 0 ? t.name : t.name + '_' + t.index;
-      el.style.font = (t.bold ? 'bold ' : '') + px(t.points) + 'px/1 ' + face(t.family);
-      el.style.color = hex(t.textRgb);
-      el.style.background = hex(t.backRgb);
-      textEls[t.id] = el;
-      texts.appendChild(el);
-    }
+    for (const t of json('texts')) textEls[t.id] = $(t.index < 0 ? t.name : t.name + '_' + t.index);
     connectInput();
   }
 
-  function makeControl(r) {
+  function adoptControl(el, r) {
     if (r.kind === 'button') {
-      const b = document.createElement('button');
-      b.type = 'button';
       // A click or tap, or an assistive technology's action; keys come
       // through keyOn. Whether the button may act is the core's to say: the
       // records shown may be a frame behind.
-      b.addEventListener('click', () => {
+      el.addEventListener('click', () => {
         if (alive) forward(() => call('activate', r.id));
       });
-      keyOn(b, r.id);
-      return b;
+      keyOn(el, r.id);
+      return;
     }
-    if (r.kind === 'label') {
-      const d = document.createElement('div');
-      d.classList.add('label');
-      if (r.fit === 'right') d.classList.add('right');
-      d.appendChild(document.createElement('span'));
-      return d;
-    }
-    const l = document.createElement('label');
-    const input = document.createElement('input');
-    input.type = r.kind === 'option' ? 'radio' : 'checkbox';
-    // A name of its own: a shared one would make one Tab stop whose arrow
-    // keys select as they go, and this group holds pens, colours and
-    // examples alike (WebKit groups unnamed ones too). The core keeps the
-    // one selection; every button is its own stop.
-    if (r.kind === 'option') input.name = r.name + '_' + r.index;
-    if (r.description) input.setAttribute('aria-description', r.description);
+    if (r.kind === 'label') return;
+    // Each option button's input has a name of its own: a shared one would
+    // make one Tab stop whose arrow keys select as they go, and this group
+    // holds pens, colours and examples alike (WebKit groups unnamed ones
+    // too). The core keeps the one selection; every button is its own stop.
+    const input = el.firstChild;
     // The browser has set the tick already; the core decides, and every box
     // then shows what it decided.
     input.addEventListener('change', () => {
@@ -176,18 +110,14 @@
       syncTicks();
     });
     keyOn(input, r.id);
-    l.appendChild(input);
-    l.appendChild(document.createElement('span'));
-    return l;
   }
 
   // A key as the core numbers it (window::Key, 6 any other), and the
   // modifiers held with it; which keys the window takes, on a control or
   // on the canvas, is the core's to say.
-  const kKeys = { ' ': 0, Spacebar: 0, Enter: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4,
-    ArrowDown: 5, a: 7, A: 7, d: 8, D: 8 };
-  const coreKey = (e) => (e.key in kKeys ? kKeys[e.key] : 6);
-  const modifiers = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  // (The page's first script numbers them: it keeps the keys the window
+  // takes until the core runs.)
+  const coreKey = kusabi.coreKey, modifiers = kusabi.modifiers;
   const taken = (e, onCanvas) =>
     !e.isComposing && call('takes_key', coreKey(e), modifiers(e), onCanvas ? 1 : 0) === 1;
 
@@ -566,13 +496,8 @@
       frame.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
 
-  // The mouse's back and forward buttons are buttons of the program inside
-  // its window, as on the desktop: they never take the page away (and the
-  // lesson with it).
-  for (const type of ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'auxclick'])
-    window.addEventListener(type, (e) => {
-      if (e.button === 3 || e.button === 4) e.preventDefault();
-    }, true);
+  // (The mouse's back and forward buttons are kept from the browser by the
+  // page's first script.)
 
   // ---- the platform's questions
 
@@ -716,19 +641,8 @@
   function fit() {
     // The print's own layout resizes the page; the page's fit is the screen's.
     if (printing) return;
-    // The window's own size, which needs no layout of the page to read.
-    const vw = window.innerWidth, vh = window.innerHeight;
-    const dpr = window.devicePixelRatio || 1;
     canvasRect = null;
-    const s = Math.min(vw / 917, vh / 687);
-    // The dialogs are sized from it too, so they read at the window's scale.
-    document.documentElement.style.setProperty('--fit', String(s));
-    const snap = (centred, at) => Math.round((centred + at * s) * dpr) / dpr - at * s;
-    const tx = snap((vw - 917 * s) / 2, canvasAt[0]), ty = snap((vh - 687 * s) / 2, canvasAt[1]);
-    win.style.transform = 'translate(' + tx + 'px,' + ty + 'px) scale(' + s + ')';
-    // Shrunk, the bitmap is sampled smoothly so that its 1-pixel outlines
-    // stay; at a canvas pixel per screen pixel or more, sharp blocks.
-    frame.classList.toggle('shrunk', s * dpr < 1);
+    const { s, dpr } = kusabi.place();
     sizeOverlay(s * dpr, s, dpr);
     // A move to a screen of another density changes the ratio alone.
     if (ratioQuery) ratioQuery.removeEventListener('change', fit);
@@ -760,7 +674,7 @@
     for (const r of json('controls')) showControl(r);
     fitLabels();
     for (const t of json('texts')) showText(t);
-    g2d.putImageData(imageData(), 0, 0);
+    showStartFigure();
     drawOverlay(true);
     call('announcements');
     // A fresh core knows of no focus yet.
@@ -769,6 +683,27 @@
     status.textContent = '';
     win.hidden = false;
     $('ended').hidden = true;
+  }
+
+  // A fresh core's bitmap is the start-up figure the page was delivered
+  // with, pixel for pixel: drawn from that picture, not converted and put
+  // whole. (A browser still decoding it gets the core's pixels.)
+  const startFigure = $('startFigure');
+  function showStartFigure() {
+    if (!g2d) {
+      // Opaque, as every pixel of the bitmap is: the compositor takes its
+      // picture without blending it over the frame.
+      g2d = gamen.getContext('2d', { alpha: false });
+      startFigure.remove();
+      const lines = $('startLines');
+      if (lines) lines.remove();
+    }
+    if (startFigure.complete && startFigure.naturalWidth === W) {
+      g2d.drawImage(startFigure, 0, 0);
+    } else {
+      call('convert_all');
+      g2d.putImageData(imageData(), 0, 0);
+    }
   }
 
   $('restart').addEventListener('click', () => {
@@ -829,12 +764,17 @@
     fit();
     window.addEventListener('resize', fit);
     start(false);
-    // The values are fitted again once the faces are in, if any was still
-    // coming when they were measured (a face on this device is there at
-    // once; measuring again would lay the page out a second time).
-    const facesIn = document.fonts.status === 'loaded';
+    // The input that came while the core was starting, in order: each event
+    // again, to the same handlers (a box's tick as it was then).
+    kusabi.live = true;
+    for (const { e, checked } of kusabi.held.splice(0)) {
+      if (checked !== undefined) e.target.checked = checked;
+      e.target.dispatchEvent(new e.constructor(e.type, e));
+    }
+    // The faces were in for the window's first paint; a value shown since is
+    // measured once more if a face was still coming then.
     document.fonts.ready.then(() => {
-      if (!facesIn) for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
+      for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
       fitLabels();
       requestAnimationFrame(() => {
         kusabi.frames++;

@@ -14,8 +14,9 @@ CODEGEN := $(shell cat $(ROOT)/src/web/wasm-flags)
 CXXFLAGS := -std=c++20 $(CODEGEN) -Wall -Wextra -Werror -I$(ROOT)/src -I$(ROOT)/tests $(EXTRA)
 # One file for node, the wasm inside it; the exit code is main's.
 LDFLAGS := $(CODEGEN) -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
-# The page: one HTML file, the wasm inside it, started by the page's script.
-PAGE_LDFLAGS := $(CODEGEN) -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 \
+# The page's core: its script and its WebAssembly, put into one HTML file by
+# the page's writer (below), started by the page's script.
+PAGE_LDFLAGS := $(CODEGEN) -sALLOW_MEMORY_GROWTH=1 \
   -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS='[$(EXPORTS),"_malloc","_free"]' \
   -sEXPORTED_RUNTIME_METHODS='["UTF8ToString","stringToUTF8","lengthBytesUTF8"]'
 OBJ := $(OUT)/obj
@@ -28,10 +29,30 @@ WEB_OBJS := $(patsubst $(ROOT)/%.cpp,$(OBJ)/%.o,$(wildcard $(ROOT)/src/web/*.cpp
 $(OUT)/%.js: $(OBJ)/tests/web/%.o $(CORE_OBJS) $(CORE_LIST) $(OUT)/flags
 	$(EMXX) $(CXXFLAGS) $(LDFLAGS) $(filter %.o,$^) -o $@
 
-$(OUT)/kusabi.html: $(CORE_OBJS) $(WEB_OBJS) $(ROOT)/src/web/shell.html $(ROOT)/src/web/kusabi.js \
-                    $(CORE_LIST) $(OUT)/flags
-	$(EMXX) $(CXXFLAGS) $(PAGE_LDFLAGS) $(filter %.o,$^) --shell-file $(ROOT)/src/web/shell.html \
-	  --post-js $(ROOT)/src/web/kusabi.js -o $@.tmp.html
+# The page's script and WebAssembly as two files: the page holds the
+# WebAssembly apart from the script, so that neither is parsed or compiled
+# before the window is painted.
+$(OUT)/page/core.js: $(CORE_OBJS) $(WEB_OBJS) $(ROOT)/src/web/instantiate.js $(ROOT)/src/web/kusabi.js \
+                     $(CORE_LIST) $(OUT)/flags
+	@mkdir -p $(@D)
+	$(EMXX) $(CXXFLAGS) $(PAGE_LDFLAGS) $(filter %.o,$^) --pre-js $(ROOT)/src/web/instantiate.js \
+	  --post-js $(ROOT)/src/web/kusabi.js -o $@
+
+# The program that writes the window into the page, built natively from the
+# same core (src/web/page/), and the page it writes.
+NATIVE := $(OUT)/native
+NATIVE_CXXFLAGS := -std=c++20 -O2 -Wall -Wextra -Werror -I$(ROOT)/src
+NATIVE_OBJS := $(patsubst %.cpp,$(NATIVE)/%.o,$(CORE)) $(NATIVE)/src/web/page/main.o
+
+$(NATIVE)/kusabi-page: $(NATIVE_OBJS) $(CORE_LIST)
+	$(CXX) $(filter %.o,$^) -lz -o $@
+
+$(NATIVE)/%.o: $(ROOT)/%.cpp
+	@mkdir -p $(@D)
+	$(CXX) $(NATIVE_CXXFLAGS) -MMD -MP -c $< -o $@
+
+$(OUT)/kusabi.html: $(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js
+	$(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js $(OUT)/page/core.wasm $@.tmp.html
 	mv $@.tmp.html $@
 
 $(OBJ)/%.o: $(ROOT)/%.cpp $(OUT)/flags
@@ -45,4 +66,4 @@ $(OUT)/flags: FORCE
 	$(file >$@.new,$(EMXX) $(CXXFLAGS) $(LDFLAGS) $(PAGE_LDFLAGS))
 	@cmp -s $@.new $@ && rm -f $@.new || mv $@.new $@
 
--include $(shell find $(OBJ) -name '*.d' 2>/dev/null)
+-include $(shell find $(OBJ) $(NATIVE) -name '*.d' 2>/dev/null)
