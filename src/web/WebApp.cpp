@@ -187,9 +187,10 @@ const char* list(const Ids& ids, Each each) {
 
 extern "C" {
 
-// A fresh window in its start-up state, and the damage so far spent: the
-// page shows the start-up bitmap from the picture it was built with, and
-// converts only what changes from there.
+// A fresh window in its start-up state. The whole bitmap is converted at
+// once (the changed areas the page puts may take unchanged pixels with
+// them), and the damage so far is spent: the page shows the start-up
+// bitmap from the picture it was built with.
 EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     app.reset();
     app = std::make_unique<App>();
@@ -197,11 +198,6 @@ EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     app->form.overlays().takeDamage();
     app->form.overlays().takeTextChanges();
     app->form.controls().takeChanges();
-}
-
-// The whole bitmap into the RGBA picture, for a page without its start-up
-// picture at hand.
-EMSCRIPTEN_KEEPALIVE void kusabi_convert_all() {
     convert({0, 0, window::kCanvasWidth - 1, window::kCanvasHeight - 1});
 }
 

@@ -19,7 +19,10 @@
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
 //   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
 //   lastInputTime, lastPresentTime }; state() also says whether a print is
-//   under way (printing); html[data-ready="1"] once painted. Records reach
+//   under way (printing); html[data-ready="1"] once the core runs and has
+//   drawn everything (kusabi.ready resolves then). Before it runs, the
+//   window as the core starts it is in the page already, and input to it
+//   is kept and played to the core in order once it runs. Records reach
 //   the page in the animation frame after the input that changed them.
 //   ?font=ipa or ?font=noto puts that family first.
 //   window.print is looked up at each print, so a test may replace it
@@ -74,8 +77,10 @@
       const el = $(r.index < 0 ? r.name : r.name + '_' + r.index);
       adoptControl(el, r);
       els[r.id] = el;
+      if (r.fit === 'right') unfitted.add(r.id);
     }
     frame = $('gamenFrame');
+    described = frame.getAttribute('aria-description') || '';
     gamen = $('gamen');
     overlay = $('overlay');
     texts = $('texts');
@@ -667,15 +672,19 @@
   });
 
   // A fresh core, and everything of it shown as it starts.
+  // (The page as delivered shows the core's start-up already: only the
+  // canvas is drawn then, the overlays by the fit.)
   function start(fresh) {
-    if (fresh) call('start');
     alive = true;
     canvasRect = null;
-    for (const r of json('controls')) showControl(r);
-    fitLabels();
-    for (const t of json('texts')) showText(t);
+    if (fresh) {
+      call('start');
+      for (const r of json('controls')) showControl(r);
+      fitLabels();
+      for (const t of json('texts')) showText(t);
+    }
     showStartFigure();
-    drawOverlay(true);
+    if (fresh) drawOverlay(true);
     call('announcements');
     // A fresh core knows of no focus yet.
     focusTold = false;
@@ -701,7 +710,6 @@
     if (startFigure.complete && startFigure.naturalWidth === W) {
       g2d.drawImage(startFigure, 0, 0);
     } else {
-      call('convert_all');
       g2d.putImageData(imageData(), 0, 0);
     }
   }
@@ -771,17 +779,17 @@
       if (checked !== undefined) e.target.checked = checked;
       e.target.dispatchEvent(new e.constructor(e.type, e));
     }
+    // Ready for input, and everything shown drawn as the core has it (the
+    // next frame shows it): the window was painted before the core ran.
+    kusabi.frames++;
+    document.documentElement.dataset.ready = '1';
+    resolveReady();
     // The faces were in for the window's first paint; a value shown since is
     // measured once more if a face was still coming then.
     document.fonts.ready.then(() => {
       for (const r of records) if (r.fit === 'right') unfitted.add(r.id);
       fitLabels();
-      requestAnimationFrame(() => {
-        kusabi.frames++;
-        document.documentElement.dataset.ready = '1';
-        resolveReady();
-        keepForOffline();
-      });
+      requestAnimationFrame(keepForOffline);
     });
   }
 

@@ -13,7 +13,9 @@ standing in for a cheap school laptop):
       come one a frame, so a frame went by without one). Goals: at 4x no move dropped and p99
       within two frames (33.3 ms); at 6x no worse than the floor.
   (b) opening the file: to the first presented frame that shows the whole
-      window (html[data-ready]), and to ready for input (kusabi.ready),
+      window (the page's own "kusabi-shown" mark: its window, written into
+      the page when it was built, parsed and its picture of the figure in),
+      and to ready for input (kusabi.ready),
       against a page with the same captions in the same faces and nothing
       else (the page's own markup and style sheet as it stands once painted,
       with no script); a fresh browser each time, median of --runs. Goals:
@@ -265,12 +267,17 @@ def startup(url, throttle, floor):
             marks.setdefault(e["name"], e["ts"])
         if e.get("name") == "navigationStart" and "navigationStart" not in marks:
             marks["navigationStart"] = e["ts"]
+        if e.get("name") == "kusabi-shown" and e.get("ph") in ("R", "I", "b", "n"):
+            marks.setdefault("kusabi-shown", e["ts"])
     shown = presentations(events)
     t0 = marks.get("navigationStart", marks.get("bench-start"))
-    # The first frame presented after the page said it was painted (the
+    # The first frame presented after the page's window was whole (the
     # floor: once parsed); ready for input when the program said so, the
     # floor when it showed.
-    painted = next((t for t in shown if t > marks["bench-ready"]), None)
+    whole = marks["bench-ready"] if floor else marks.get("kusabi-shown")
+    if whole is None:
+        raise browsers.BrowserError("the page never marked its window shown")
+    painted = next((t for t in shown if t > whole), None)
     if painted is None:
         raise browsers.BrowserError("no presented frame after the page was painted")
     ready = painted if floor else marks["bench-ready"]

@@ -1,0 +1,297 @@
+#!/usr/bin/python3
+"""The page as it is delivered, before its core runs, against the core.
+
+  1. The file itself (no browser): every control of the window, the letters
+     and the canvas's accessible description are in the HTML as a native
+     core starts them (web_expect), in reading order, and the start-up
+     picture is the core's bitmap pixel for pixel.
+  2. In headless Chromium with the core held back (its WebAssembly never
+     compiles until the test lets it): the window shows, placed, with the
+     core's captions and states; and once the core runs the screen is the
+     same (the sides, drawn by the page's canvases then, within a screen
+     pixel of the picture's), at several viewports and pixel ratios.
+  3. Input given while the core is held back (a click on the angle box, a
+     press and drag of A, Space on the focused grid button) is played to it
+     once it runs: the state, the controls and the bitmap are as when the
+     same input comes after it is ready.
+
+usage: startup.py PAGE WEB-EXPECT-PROGRAM"""
+
+import html.parser
+import json
+import os
+import re
+import subprocess
+import sys
+import base64
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browsers import Chromium, Image  # noqa: E402
+
+page, expect_program = sys.argv[1], sys.argv[2]
+if not os.path.isfile(page):
+    sys.exit("startup: %s is missing: build it with make web" % page)
+url = "file://" + os.path.abspath(page)
+failures = []
+
+
+def expect(lines):
+    out = subprocess.run([expect_program], input="".join(l + "\n" for l in lines), check=True,
+                         capture_output=True, text=True).stdout.splitlines()
+    return [json.loads(l) for l in out if l.startswith(("{", "["))]
+
+
+native, layout = expect(["show", "layout"])
+
+# ---- 1. the file as delivered
+
+
+class Window(html.parser.HTMLParser):
+    """Elements with an id inside div#window: tag, attributes, text."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.depth, self.stack, self.found, self.order = 0, [], {}, []
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if a.get("id") == "window":
+            self.depth = 1
+        elif self.depth:
+            self.depth += tag not in ("input", "img", "line", "rect")
+        if self.depth and "id" in a:
+            e = {"tag": tag, "attrs": a, "text": "", "inputs": []}
+            self.found[a["id"]] = e
+            self.order.append(a["id"])
+        if self.depth and tag == "input":
+            self.stack[-1][1]["inputs"].append(a)
+        if self.depth and tag not in ("input", "img", "line", "rect"):
+            self.stack.append((tag, self.found.get(a.get("id"))
+                               or (self.stack[-1][1] if self.stack else None)))
+
+    def handle_endtag(self, tag):
+        if self.depth and tag not in ("input", "img", "line", "rect"):
+            self.stack.pop()
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.stack and self.stack[-1][1] is not None:
+            self.stack[-1][1]["text"] += data
+
+
+with open(page, encoding="utf-8") as f:
+    source = f.read()
+w = Window()
+w.feed(source)
+controls = [r["id"] for r in layout]
+shown_order = [i for i in w.order if i in set(controls)]
+if shown_order != controls:
+    failures.append("delivered: controls %s in the HTML, the core's reading order is %s"
+                    % (shown_order, controls))
+for r in layout:
+    e = w.found.get(r["id"])
+    want = native["controls"][r["id"]]
+    if e is None:
+        continue
+    a = e["attrs"]
+    box = e["inputs"][0] if e["inputs"] else a
+    got = {"caption": e["text"], "visible": "hidden" not in a,
+           "enabled": "disabled" not in box, "checked": "checked" in box}
+    wanted = {"caption": want["caption"], "visible": bool(want["visible"]),
+              "enabled": bool(want["enabled"]), "checked": bool(want["checked"])}
+    if got != wanted:
+        failures.append("delivered: %s is %s, the core starts it %s" % (r["id"], got, wanted))
+    style = a.get("style", "")
+    if "left:%dpx;top:%dpx" % (r["x"], r["y"]) not in style:
+        failures.append("delivered: %s at %r, the layout puts it at %d, %d"
+                        % (r["id"], style, r["x"], r["y"]))
+    if r["description"] and box.get("aria-description") != r["description"]:
+        failures.append("delivered: %s described %r, the core says %r"
+                        % (r["id"], box.get("aria-description"), r["description"]))
+for name, t in native["texts"].items():
+    e = w.found.get(name)
+    if e is None:
+        failures.append("delivered: no letter %s" % name)
+        continue
+    got = (e["text"], "hidden" not in e["attrs"])
+    if got != (t["caption"], bool(t["visible"])):
+        failures.append("delivered: %s is %s, the core starts it %s"
+                        % (name, got, (t["caption"], t["visible"])))
+    place = "left:%dpx;top:%dpx" % (int(t["left"] // 1), int(t["top"] // 1))
+    if bool(t["visible"]) and place not in e["attrs"].get("style", ""):
+        failures.append("delivered: %s at %r, the core at %s" % (name, e["attrs"].get("style"), place))
+frame = w.found.get("gamenFrame", {"attrs": {}})["attrs"]
+if frame.get("role") != "application" or frame.get("aria-label") != "作図面":
+    failures.append("delivered: the drawing surface is %s" % frame)
+picture = re.search(r'<img id="startFigure"[^>]*src="data:image/png;base64,([^"]+)"', source)
+if not picture:
+    failures.append("delivered: no picture of the start-up figure")
+else:
+    with tempfile.TemporaryDirectory() as tmp:
+        raw = os.path.join(tmp, "bitmap.rgb")
+        subprocess.run([expect_program], input="bitmap %s\n" % raw, check=True,
+                       capture_output=True, text=True)
+        with open(raw, "rb") as f:
+            bitmap = f.read()
+    img = Image.png(base64.b64decode(picture.group(1)))
+    if (img.width, img.height) != (802, 626):
+        failures.append("delivered: the picture is %d x %d" % (img.width, img.height))
+    else:
+        wrong = sum(1 for y in range(626) if img.rows[y] != bitmap[y * 802 * 3:(y + 1) * 802 * 3])
+        if wrong:
+            failures.append("delivered: %d rows of the picture differ from the core's bitmap" % wrong)
+
+# ---- 2. and 3. in a browser, the core held back
+
+# Every compile of WebAssembly waits until the test calls __release().
+HOLD = """(() => {
+  let open;
+  const gate = new Promise((r) => { open = r; });
+  window.__release = () => { open(); return true; };
+  for (const f of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming']) {
+    const real = WebAssembly[f];
+    if (real) WebAssembly[f] = (...a) => gate.then(() => real.apply(WebAssembly, a));
+  }
+})();"""
+PAINTED = ("kusabi.ready.then(() => new Promise(r => requestAnimationFrame(() =>"
+           " requestAnimationFrame(() => r(true)))))")
+SHOWN = """JSON.stringify(%s.map((id) => {
+  const el = document.getElementById(id);
+  if (!el) return [id, null];
+  const input = el.querySelector('input');
+  return [id, !el.hidden, !(input || el).disabled, input ? input.checked : false, el.textContent];
+}))"""
+CANVAS = """(() => {
+  const g = document.getElementById('gamen');
+  const d = g.getContext('2d').getImageData(0, 0, g.width, g.height).data;
+  let h = 0;
+  for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) >>> 0;
+  return h;
+})()"""
+
+
+def held(c):
+    c.command("Page.addScriptToEvaluateOnNewDocument", {"source": HOLD})
+    c.open(url)
+    c.wait_until("!!document.getElementById('Command2') && !!window.kusabi", 15, "the window")
+    # Two frames, so that the window has been painted.
+    c.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+
+
+def near(a, b, x, y, tolerance=40):
+    """a's pixel at (x, y) is b's there or at a neighbouring screen pixel."""
+    p = a.rgb(x, y)
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            if 0 <= x + dx < b.width and 0 <= y + dy < b.height:
+                q = b.rgb(x + dx, y + dy)
+                if all(abs((p >> s & 255) - (q >> s & 255)) <= tolerance for s in (0, 8, 16)):
+                    return True
+    return False
+
+
+expected = [[k, bool(c["visible"]), bool(c["enabled"]), bool(c["checked"]), c["caption"]]
+            for k, c in native["controls"].items()]
+for width, height, ratio in ((917, 687, 1), (1366, 768, 1.25), (800, 600, 2)):
+    where = "%dx%d@%s" % (width, height, ratio)
+    with Chromium(width, height, timeout=60) as c:
+        c.set_viewport(width, height, ratio)
+        held(c)
+        if c.eval("!!kusabi.live"):
+            failures.append("%s: the core ran although it was held back" % where)
+        shown = json.loads(c.eval(SHOWN % json.dumps([e[0] for e in expected])))
+        for want, got in zip(expected, shown):
+            if got != want:
+                failures.append("%s, before the core: %s shows %s, the core starts it %s"
+                                % (where, want[0], got[1:], want[1:]))
+        before = c.screenshot()
+        c.eval("__release()")
+        if not c.eval(PAINTED):
+            failures.append("%s: the core never got ready" % where)
+            continue
+        errors = c.eval("kusabi.errors")
+        if errors:
+            failures.append("%s: script errors %s" % (where, errors))
+        after = c.screenshot()
+    differ = [(x, y) for y in range(before.height) if before.rows[y] != after.rows[y]
+              for x in range(before.width) if before.rgb(x, y) != after.rgb(x, y)]
+    far = [(x, y) for x, y in differ if not (near(before, after, x, y) and near(after, before, x, y))]
+    if far:
+        failures.append("%s: %d screen pixels differ between the page as delivered and the core's"
+                        " (of %d that differ at all), first at %s" % (where, len(far), len(differ), far[:3]))
+    if len(differ) > before.width * before.height // 100:
+        failures.append("%s: %d screen pixels differ once the core runs" % (where, len(differ)))
+
+
+def play(c, steps):
+    """The learner's input as the browser gets it, in window pixels at 917 x 687."""
+    for step in steps:
+        if step[0] == "click":
+            r = c.eval("(() => { const e = document.querySelector('#%s input') ||"
+                       " document.getElementById('%s'); const b = e.getBoundingClientRect();"
+                       " return [b.left + b.width / 2, b.top + b.height / 2]; })()" % (step[1], step[1]))
+            for t, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+                c.command("Input.dispatchMouseEvent", {"type": t, "x": r[0], "y": r[1], "button": "left",
+                                                       "buttons": buttons, "clickCount": 1})
+        elif step[0] == "drag":
+            points = step[1]
+            c.command("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": points[0][0] + 10,
+                                                   "y": points[0][1] + 50})
+            for i, (x, y) in enumerate(points):
+                t = "mousePressed" if i == 0 else "mouseReleased" if i == len(points) - 1 else "mouseMoved"
+                c.command("Input.dispatchMouseEvent", {"type": t, "x": x + 10, "y": y + 50, "button": "left",
+                                                       "buttons": 0 if i == len(points) - 1 else 1,
+                                                       "clickCount": 1})
+        elif step[0] == "key":
+            c.eval("document.getElementById('%s').focus(); 1" % step[1])
+            for t in ("keyDown", "keyUp"):
+                c.command("Input.dispatchKeyEvent", {"type": t, "key": " ", "code": "Space",
+                                                     "windowsVirtualKeyCode": 32,
+                                                     **({"text": " "} if t == "keyDown" else {})})
+
+
+def outcome(c):
+    c.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    return {"state": c.eval("kusabi.state()"), "canvas": c.eval(CANVAS),
+            "controls": json.loads(c.eval(SHOWN % json.dumps([e[0] for e in expected]))),
+            "errors": c.eval("kusabi.errors")}
+
+
+CASES = [
+    ("a click on the angle box", [("click", "Check2")], lambda s: s["angleShown"] == 1),
+    ("a press and drag of A", [("drag", [(600, 150), (580, 170), (540, 200), (500, 220)])],
+     lambda s: (round(s["A"]["x"]), round(s["A"]["y"])) == (500, 220)),
+    ("Space on the focused grid button", [("key", "Command4")], lambda s: s["gridOn"] == 1),
+    ("the grid twice, then the angle box", [("click", "Command4"), ("click", "Command4"),
+                                            ("click", "Check2")],
+     lambda s: s["gridOn"] == 0 and s["angleShown"] == 1),
+]
+for name, steps, moved in CASES:
+    with Chromium(917, 687, timeout=60) as c:
+        held(c)
+        play(c, steps)
+        c.eval("__release()")
+        if not c.eval(PAINTED):
+            failures.append("%s before the core: the core never got ready" % name)
+            continue
+        early = outcome(c)
+    with Chromium(917, 687, timeout=60) as c:
+        if not c.open_ready(url):
+            failures.append("%s: the page never got ready" % name)
+            continue
+        play(c, steps)
+        late = outcome(c)
+    if not moved(late["state"]):
+        failures.append("%s after ready did not act: %s" % (name, late["state"]))
+    for key in ("state", "controls", "canvas", "errors"):
+        if early[key] != late[key]:
+            failures.append("%s before the core: %s %s, the same after ready: %s"
+                            % (name, key, early[key], late[key]))
+
+for f in failures:
+    print("startup:", f)
+if failures:
+    sys.exit(1)
+print("startup: the window as delivered is the core's start-up, the screen the same once it runs,"
+      " and input before it is played to it")
