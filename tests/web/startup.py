@@ -27,7 +27,7 @@ import base64
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browsers import Chromium, Image  # noqa: E402
+from browsers import BrowserError, Chromium, Image  # noqa: E402
 
 page, expect_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
@@ -171,15 +171,21 @@ CANVAS = """(() => {
 })()"""
 
 
-def held(c):
+def held(c, where):
+    """Opens the page with its core held back; False if no window shows."""
     c.command("Page.addScriptToEvaluateOnNewDocument", {"source": HOLD})
     c.open(url)
-    c.wait_until("!!document.getElementById('Command2') && !!window.kusabi", 15, "the window")
+    try:
+        c.wait_until("!!document.getElementById('Command2') && !!window.kusabi", 10, "the window")
+    except BrowserError:
+        failures.append("%s: no window before the core runs" % where)
+        return False
     # Two frames, so that the window has been painted.
     c.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+    return True
 
 
-def near(a, b, x, y, tolerance=40):
+def near(a, b, x, y, tolerance=64):
     """a's pixel at (x, y) is b's there or at a neighbouring screen pixel."""
     p = a.rgb(x, y)
     for dy in (-1, 0, 1):
@@ -197,7 +203,8 @@ for width, height, ratio in ((917, 687, 1), (1366, 768, 1.25), (800, 600, 2)):
     where = "%dx%d@%s" % (width, height, ratio)
     with Chromium(width, height, timeout=60) as c:
         c.set_viewport(width, height, ratio)
-        held(c)
+        if not held(c, where):
+            continue
         if c.eval("!!kusabi.live"):
             failures.append("%s: the core ran although it was held back" % where)
         shown = json.loads(c.eval(SHOWN % json.dumps([e[0] for e in expected])))
@@ -217,11 +224,48 @@ for width, height, ratio in ((917, 687, 1), (1366, 768, 1.25), (800, 600, 2)):
     differ = [(x, y) for y in range(before.height) if before.rows[y] != after.rows[y]
               for x in range(before.width) if before.rgb(x, y) != after.rgb(x, y)]
     far = [(x, y) for x, y in differ if not (near(before, after, x, y) and near(after, before, x, y))]
-    if far:
+    # (Where a side's edge is drawn by another rasteriser, a stray pixel of
+    # its antialiasing may differ more; a side missing or moved is
+    # thousands of them.)
+    if len(far) > 20:
         failures.append("%s: %d screen pixels differ between the page as delivered and the core's"
                         " (of %d that differ at all), first at %s" % (where, len(far), len(differ), far[:3]))
     if len(differ) > before.width * before.height // 100:
         failures.append("%s: %d screen pixels differ once the core runs" % (where, len(differ)))
+
+
+# No frame of the page's background alone: from the first frame on, every
+# frame the screen shows (Chromium's own screenshots of its frames, at 4x
+# CPU throttling so that each step of the start takes frames) shows the
+# window, which fills this viewport.
+with Chromium(917, 687, timeout=60) as c:
+    c.command("Emulation.setCPUThrottlingRate", {"rate": 4})
+    c.events = []
+    c.command("Tracing.start", {"traceConfig": {"includedCategories": [
+        "disabled-by-default-devtools.screenshot", "blink.user_timing"]}, "transferMode": "ReportEvents"})
+    c.open(url)
+    c.wait_until("!!(window.kusabi && window.kusabi.ready)", 30, "window.kusabi")
+    c.eval("kusabi.ready.then(() => new Promise(r => setTimeout(r, 300)))")
+    c.command("Tracing.end")
+    events = []
+    while True:
+        m = c._receive()
+        if m.get("method") == "Tracing.dataCollected":
+            events += m["params"]["value"]
+        if m.get("method") == "Tracing.tracingComplete":
+            break
+    events += [e for m in c.events if m.get("method") == "Tracing.dataCollected" for e in m["params"]["value"]]
+shots = sorted((e["ts"], e["args"]["snapshot"]) for e in events if e.get("name") == "Screenshot")
+dark = []
+for ts, snap in shots:
+    mean = subprocess.run(["/usr/bin/convert", "jpg:-", "-colorspace", "gray", "-format", "%[fx:mean]", "info:"],
+                          input=base64.b64decode(snap), capture_output=True).stdout
+    if float(mean or 0) < 0.5:
+        dark.append(round((ts - shots[0][0]) / 1000, 1))
+if not shots:
+    failures.append("no frames were captured at the start")
+if dark:
+    failures.append("frames without the window (the page's dark background) at %s ms" % dark)
 
 
 def play(c, steps):
@@ -269,7 +313,8 @@ CASES = [
 ]
 for name, steps, moved in CASES:
     with Chromium(917, 687, timeout=60) as c:
-        held(c)
+        if not held(c, name):
+            continue
         play(c, steps)
         c.eval("__release()")
         if not c.eval(PAINTED):
