@@ -243,7 +243,8 @@ std::string lines(const window::Form1& form) {
     const window::Overlays& o = form.overlays();
     std::vector<window::LineId> ids;
     for (std::size_t i = 0; i < o.lineCount(); ++i)
-        if (o.line(window::LineId(i)).layer == window::Layer::Grid) ids.push_back(window::LineId(i));
+        if (o.line(window::LineId(i)).layer == window::Layer::Grid)
+            ids.push_back(window::LineId(i));
     for (const window::LineId id : form.canvas().Line1) ids.push_back(id);
     for (const window::LineId id : form.canvas().Line4) ids.push_back(id);
     std::string rects, strokes;
@@ -268,7 +269,8 @@ std::string lines(const window::Form1& form) {
     }
     if (rects.empty() && strokes.empty()) return "";
     // The canvases draw the level and upright lines first, then the rest.
-    return "<svg id=\"startLines\" aria-hidden=\"true\" width=\"802\" height=\"626\" viewBox=\"0 0 " +
+    return "<svg id=\"startLines\" aria-hidden=\"true\" width=\"802\" height=\"626\" viewBox=\"0 "
+           "0 " +
            num(window::kCanvasWidth) + ' ' + num(window::kCanvasHeight) + "\">" +
            (rects.empty() ? "" : "<g shape-rendering=\"crispEdges\">" + rects + "</g>") + strokes +
            "</svg>";
@@ -302,8 +304,8 @@ std::string windowHtml(window::Form1& form) {
     if (o.ring().shown) fail("the eraser ring shows at start-up");
     if (o.focusMark().shown) fail("the focus mark shows at start-up");
     const int border = window::kCanvasBorder;
-    const std::string canvasStyle = "width:" + num(window::kCanvasWidth) +
-                                    "px;height:" + num(window::kCanvasHeight) + "px";
+    const std::string canvasStyle =
+        "width:" + num(window::kCanvasWidth) + "px;height:" + num(window::kCanvasHeight) + "px";
     std::string frame =
         "<div id=\"gamenFrame\" style=\"left:" + num(window::kCanvasLeft) +
         "px;top:" + num(window::kCanvasTop) + "px;border-width:" + num(border) +
@@ -311,9 +313,10 @@ std::string windowHtml(window::Form1& form) {
         "px;height:" + num(window::kCanvasHeight + 2 * border) +
         "px\" tabindex=\"0\" role=\"application\" aria-label=\"作図面\" aria-description=\"" +
         esc(form.figureDescription()) + "\">";
-    frame += "<img id=\"startFigure\" alt=\"\" aria-hidden=\"true\" width=\"802\" height=\"626\" "
-             "src=\"data:image/png;base64," +
-             base64(png(form.gamen())) + "\">";
+    frame +=
+        "<img id=\"startFigure\" alt=\"\" aria-hidden=\"true\" width=\"802\" height=\"626\" "
+        "src=\"data:image/png;base64," +
+        base64(png(form.gamen())) + "\">";
     frame += lines(form);
     const auto canvas = [&](const char* id, bool layer) {
         frame += std::string("<canvas id=\"") + id + '"' + (layer ? " class=\"layer\"" : "") +
