@@ -343,10 +343,11 @@
   // is drawn, and the numbers it shows now (null: to be drawn).
   let layers = [];
   function makeLayers(grid, sides, lines, mark, ring) {
-    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, shown: null });
+    const none = (ls) => ls.length === 0, hidden = (m) => !m[0];
+    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, empty: none, shown: null });
     layers = [line(grid, 0), line(sides, 1), line(lines, 2),
-      { c: mark, read: markOf, draw: drawMark, shown: null },
-      { c: ring, read: ringOf, draw: drawRing, shown: null }];
+      { c: mark, read: markOf, draw: drawMark, empty: hidden, shown: null },
+      { c: ring, read: ringOf, draw: drawRing, empty: hidden, shown: null }];
   }
 
   // The layers whose numbers changed (all of them with `whole`: a new fit,
@@ -358,6 +359,11 @@
       const now = l.read();
       if (!whole && same(now, l.shown)) continue;
       l.shown = now.slice();
+      // A layer never drawn on is blank: while it has nothing to show it is
+      // left so, and its canvas takes no memory and no time (at start-up
+      // four of the five show nothing).
+      if (!l.drawn && l.empty(now)) continue;
+      l.drawn = true;
       if (whole) {
         l.c2d.setTransform(1, 0, 0, 1, 0, 0);
         l.c2d.clearRect(0, 0, l.c.width, l.c.height);
