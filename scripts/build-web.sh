@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the page: the core and src/web/*.cpp with emscripten into one
-# self-contained HTML file (the WebAssembly embedded), BUILD_WEB/kusabi.html.
+# Builds the page: the core and src/web/*.cpp with emscripten, and the
+# page's writer (src/web/page/, the same core built natively), which puts
+# the window as the core starts it, the script and the WebAssembly into one
+# self-contained HTML file, BUILD_WEB/kusabi.html.
 #
 # usage: [JOBS=N] build-web.sh [BUILD-DIR]
 #   JOBS  the compilers run at once (default: nproc); make passes its own

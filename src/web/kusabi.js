@@ -1,7 +1,9 @@
-// The page's shell around the core (WebApp.cpp): it builds the window's
-// controls from the core's records, mirrors every record the core changes,
-// shows the bitmap and the overlays, and forwards the learner's input. It
-// decides nothing about what an input means: the core does.
+// The page's shell around the core (WebApp.cpp): it adopts the window's
+// controls (written into the page from the core's records when the page was
+// built, src/web/page/), mirrors every record the core changes, shows the
+// bitmap and the overlays, and forwards the learner's input, the input that
+// came before it ran first. It decides nothing about what an input means:
+// the core does.
 //
 // What tests may rely on:
 //   div#window (917 x 687 CSS px, scaled to the viewport); each control an
