@@ -703,8 +703,8 @@
   }
 
   // A fresh core's bitmap is the start-up figure the page was delivered
-  // with, pixel for pixel: drawn from that picture, not converted and put
-  // whole. (A browser still decoding it gets the core's pixels.)
+  // with, pixel for pixel: drawn from that picture rather than put whole.
+  // (A browser without it decoded gets the core's pixels.)
   const startFigure = $('startFigure');
   function showStartFigure() {
     if (!g2d) {
@@ -715,11 +715,15 @@
       const lines = $('startLines');
       if (lines) lines.remove();
     }
+    let drawn = false;
     if (startFigure.complete && startFigure.naturalWidth === W) {
       g2d.drawImage(startFigure, 0, 0);
-    } else {
-      g2d.putImageData(imageData(), 0, 0);
+      // A browser may not have decoded it yet and draw nothing (WebKit, at
+      // times): the corner, white in the figure, tells.
+      const p = g2d.getImageData(0, 0, 1, 1).data;
+      drawn = ((p[0] << 16) | (p[1] << 8) | p[2]) === (call('pixel', 0, 0) & 0xffffff);
     }
+    if (!drawn) g2d.putImageData(imageData(), 0, 0);
   }
 
   $('restart').addEventListener('click', () => {
