@@ -56,6 +56,7 @@
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
   const els = [], records = [], textEls = [];
+  const shownRecords = [];  // what each control's element shows, as its record
   let alive = false, framePending = false, inputPending = false, keyed = false;
   let pressing = false;  // a pointer is down on the canvas: a focus now is the click's
   let focusTold = false;  // the core knows the canvas has the focus
@@ -126,7 +127,7 @@
     // Opaque, as every pixel of the bitmap is: the compositor takes its
     // picture without blending it over the frame.
     g2d = gamen.getContext('2d', { alpha: false });
-    for (const l of layers) l.c2d = l.c.getContext('2d');
+    for (const l of layers) l.c2d = l.live.getContext('2d');
     for (const t of json('texts')) {
       const el = document.createElement('div');
       el.className = 'text';
@@ -204,23 +205,31 @@
     el.addEventListener('keyup', key(false));
   }
 
+  // Only what changed is set: a value's caption changes on every move of a
+  // drag, and setting its element's other properties again would cost the
+  // browser style work for each.
   function showControl(r) {
-    records[r.id] = r;
+    const was = shownRecords[r.id];
+    records[r.id] = shownRecords[r.id] = r;
     const el = els[r.id];
-    el.hidden = !r.visible;
-    el.style.fontWeight = r.bold ? 'bold' : 'normal';
-    el.classList.toggle('disabled', !r.enabled);
+    const changed = (key) => !was || was[key] !== r[key];
+    if (el.hidden !== !r.visible) el.hidden = !r.visible;
+    if (changed('bold')) el.style.fontWeight = r.bold ? 'bold' : 'normal';
+    if (changed('enabled')) el.classList.toggle('disabled', !r.enabled);
     if (r.kind === 'button') {
-      el.disabled = !r.enabled;
+      if (el.disabled !== !r.enabled) el.disabled = !r.enabled;
       if (el.textContent !== r.caption) el.textContent = r.caption;
     } else if (r.kind === 'label') {
-      el.firstChild.textContent = r.caption;
-      if (r.fit === 'right') unfitted.add(r.id);
+      if (changed('caption')) el.firstChild.textContent = r.caption;
+      if (r.fit === 'right' && (changed('caption') || changed('bold') || changed('visible')))
+        unfitted.add(r.id);
     } else {
       const input = el.firstChild;
-      input.disabled = !r.enabled;
-      input.checked = r.checked;
-      el.lastChild.textContent = r.caption;
+      if (input.disabled !== !r.enabled) input.disabled = !r.enabled;
+      // The box's own tick is read, not the last record: the browser ticks
+      // it before the core has said.
+      if (input.checked !== r.checked) input.checked = r.checked;
+      if (changed('caption')) el.lastChild.textContent = r.caption;
     }
   }
 
@@ -273,12 +282,17 @@
     status.textContent = text;
   }
 
+  // A letter moves by its transform, which lays nothing out again; and a
+  // property is set only when it changed, so that an unchanged one costs the
+  // browser no style work.
+  const textsShown = [];
   function showText(t) {
-    const el = textEls[t.id];
+    const el = textEls[t.id], was = textsShown[t.id];
+    textsShown[t.id] = t;
     if (el.textContent !== t.caption) el.textContent = t.caption;
-    el.style.left = t.shownLeft + 'px';
-    el.style.top = t.shownTop + 'px';
-    el.hidden = !t.visible;
+    if (!was || was.shownLeft !== t.shownLeft || was.shownTop !== t.shownTop)
+      el.style.transform = 'translate(' + t.shownLeft + 'px,' + t.shownTop + 'px)';
+    if (el.hidden !== !t.visible) el.hidden = !t.visible;
   }
 
   // ---- the canvas
@@ -307,13 +321,16 @@
     const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
     return HEAPF64.subarray(at, at + 6 * n);
   };
+  // A hidden ring or mark is one picture, the empty one, wherever the core
+  // keeps it: the ring follows the pointer, shown or not.
+  const hiddenRing = new Float64Array(5), hiddenMark = new Float64Array(6);
   const ringOf = () => {
     const at = call('overlay_ring') >> 3;
-    return HEAPF64.subarray(at, at + 5);
+    return HEAPF64[at] ? HEAPF64.subarray(at, at + 5) : hiddenRing;
   };
   const markOf = () => {
     const at = call('overlay_mark') >> 3;
-    return HEAPF64.subarray(at, at + 6);
+    return HEAPF64[at] ? HEAPF64.subarray(at, at + 6) : hiddenMark;
   };
 
   // Lines as six numbers each: x1, y1, x2, y2, rgb, width.
@@ -404,30 +421,76 @@
     return true;
   };
 
-  // The layers, bottom first: its canvas, how its numbers are read, how it
-  // is drawn, and the numbers it shows now (null: to be drawn).
+  // The layers, bottom first: how its numbers are read, how it is drawn,
+  // the numbers it shows now (null: to be drawn), and its two canvases, of
+  // which the one in its place on the page is `c`.
+  //
+  // A 2D canvas on the page has its whole picture copied for the compositor
+  // on every frame, changed or not: the layers that do not move would cost
+  // every move as much as the one that does. So a layer is a 2D canvas
+  // (`live`) only while its numbers change; once they have stood still for
+  // a moment its picture goes to a canvas that shows a finished picture
+  // (`still`, a `bitmaprenderer`), which the compositor keeps as it is.
+  // Handing a picture over costs a copy of the whole canvas, more than
+  // drawing a layer: the layer that changes on every move stays live.
   let layers = [];
   function makeLayers(grid, sides, lines, mark, ring) {
-    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, shown: null });
-    layers = [line(grid, 0), line(sides, 1), line(lines, 2),
-      { c: mark, read: markOf, draw: drawMark, shown: null },
-      { c: ring, read: ringOf, draw: drawRing, shown: null }];
+    const layer = (live, read, draw) => {
+      const still = document.createElement('canvas');
+      still.id = live.id;
+      still.className = live.className;
+      return { c: live, live, still, shows: still.getContext('bitmaprenderer'), off: null,
+        read, draw, shown: null };
+    };
+    const line = (c, n) => layer(c, () => linesOf(n), drawLines);
+    layers = [line(grid, 0), line(sides, 1), line(lines, 2), layer(mark, markOf, drawMark),
+      layer(ring, ringOf, drawRing)];
   }
 
   // The layers whose numbers changed (all of them with `whole`: a new fit,
-  // a print, a start) are drawn again.
+  // a print, a start) are drawn again, live.
   function drawOverlay(whole) {
     call('overlay_damage');
     if (whole) ringBox = markBox = null;
+    let drawn = false;
     for (const l of layers) {
       const now = l.read();
       if (!whole && same(now, l.shown)) continue;
       l.shown = now.slice();
       if (whole) {
         l.c2d.setTransform(1, 0, 0, 1, 0, 0);
-        l.c2d.clearRect(0, 0, l.c.width, l.c.height);
+        l.c2d.clearRect(0, 0, l.live.width, l.live.height);
       }
       l.draw(l.c2d, l.shown);
+      if (l.c !== l.live) {
+        l.c.replaceWith(l.live);
+        l.c = l.live;
+      }
+      drawn = true;
+    }
+    if (drawn) settleLater();
+  }
+
+  // A pause without changes (a quarter of a second, then the browser's
+  // first idle moment) turns the live layers still. The still picture is
+  // the live canvas's own, copied: not a pixel changes.
+  let settleTimer = 0;
+  function settleLater() {
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(() => {
+      if (window.requestIdleCallback) requestIdleCallback(settle, { timeout: 500 });
+      else settle();
+    }, 250);
+  }
+  function settle() {
+    for (const l of layers) {
+      if (l.c !== l.live) continue;
+      const w = l.live.width, h = l.live.height;
+      if (!l.off || l.off.width !== w || l.off.height !== h) l.off = new OffscreenCanvas(w, h);
+      l.off.getContext('2d').drawImage(l.live, 0, 0);
+      l.shows.transferFromImageBitmap(l.off.transferToImageBitmap());
+      l.live.replaceWith(l.still);
+      l.c = l.still;
     }
   }
 
@@ -698,14 +761,15 @@
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
     for (const l of layers) {
-      const c = l.c;
-      if (c.width !== ow || c.height !== oh) {
-        c.width = ow;
-        c.height = oh;
+      for (const c of [l.live, l.still]) {
+        if (c.width !== ow || c.height !== oh) {
+          c.width = ow;
+          c.height = oh;
+        }
+        c.style.width = ow / dpr + 'px';
+        c.style.height = oh / dpr + 'px';
+        c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
       }
-      c.style.width = ow / dpr + 'px';
-      c.style.height = oh / dpr + 'px';
-      c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     }
     drawOverlay(true);
   }
