@@ -17,9 +17,11 @@
 //   div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
-//   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
+//   window.kusabi = { ready, errors, state(), pixel(x, y), record(id), frames,
 //   lastInputTime, lastPresentTime }; state() also says whether a print is
-//   under way (printing); html[data-ready="1"] once painted. Records reach
+//   under way (printing); record(id) is the core's record of the control
+//   whose element has that id (a hidden control's element shows its changes
+//   once it is shown); html[data-ready="1"] once painted. Records reach
 //   the page in the animation frame after the input that changed them.
 //   ?font=ipa or ?font=noto puts that family first.
 //   window.print is looked up at each print, so a test may replace it
@@ -41,7 +43,8 @@
 
   const $ = (id) => document.getElementById(id);
   const call = (name, ...args) => Module['_kusabi_' + name](...args);
-  const json = (name) => JSON.parse(UTF8ToString(call(name)));
+  const parse = (p) => JSON.parse(UTF8ToString(p));
+  const json = (name) => parse(call(name));
   const hex = (rgb) => '#' + (rgb >>> 0).toString(16).padStart(6, '0');
   const px = (points) => points * 96 / 72;
   // The layout names Windows faces; the style sheet's stacks follow each
@@ -261,8 +264,10 @@
     });
   }
 
+  // Every record of the whole list is shown: the core counts each as the
+  // page's.
   function syncTicks() {
-    for (const r of json('controls')) if (r.kind === 'option' || r.kind === 'check') showControl(r);
+    for (const r of json('controls')) showControl(r);
   }
 
   // The figure in words on the canvas, and what the core announces in the
@@ -440,7 +445,7 @@
       still.id = live.id;
       still.className = live.className;
       return { c: live, live, still, shows: still.getContext('bitmaprenderer'), off: null,
-        read, draw, shown: null };
+        read, draw, shown: null, drawnAt: 0 };
     };
     const line = (c, n) => layer(c, () => linesOf(n), drawLines);
     layers = [line(grid, 0), line(sides, 1), line(lines, 2), layer(mark, markOf, drawMark),
@@ -462,6 +467,7 @@
         l.c2d.clearRect(0, 0, l.live.width, l.live.height);
       }
       l.draw(l.c2d, l.shown);
+      l.drawnAt = performance.now();
       if (l.c !== l.live) {
         l.c.replaceWith(l.live);
         l.c = l.live;
@@ -471,20 +477,28 @@
     if (drawn) settleLater();
   }
 
-  // A pause without changes (a quarter of a second, then the browser's
-  // first idle moment) turns the live layers still. The still picture is
+  // A layer whose numbers have not changed for a quarter of a second turns
+  // still, at the browser's first idle moment after. The still picture is
   // the live canvas's own, copied: not a pixel changes.
+  const kSettleMs = 250;
   let settleTimer = 0;
   function settleLater() {
-    clearTimeout(settleTimer);
+    if (settleTimer) return;
     settleTimer = setTimeout(() => {
       if (window.requestIdleCallback) requestIdleCallback(settle, { timeout: 500 });
       else settle();
-    }, 250);
+    }, kSettleMs);
   }
   function settle() {
+    settleTimer = 0;
+    const now = performance.now();
+    let live = false;
     for (const l of layers) {
       if (l.c !== l.live) continue;
+      if (now - l.drawnAt < kSettleMs) {
+        live = true;
+        continue;
+      }
       const w = l.live.width, h = l.live.height;
       if (!l.off || l.off.width !== w || l.off.height !== h) l.off = new OffscreenCanvas(w, h);
       l.off.getContext('2d').drawImage(l.live, 0, 0);
@@ -492,6 +506,7 @@
       l.live.replaceWith(l.still);
       l.c = l.still;
     }
+    if (live) settleLater();
   }
 
   // Everything the core changed since the last look: the records at once,
@@ -499,9 +514,8 @@
   function present() {
     framePending = false;
     if (!alive) return;
-    const changes = json('control_changes');
-    for (const r of changes) showControl(r);
-    if (changes.length || keyed) describe();
+    for (const r of json('control_changes')) showControl(r);
+    if (call('controls_changed') || keyed) describe();
     keyed = false;
     announce();
     fitLabels();
@@ -869,6 +883,12 @@
   });
 
   kusabi.state = () => json('state');
+  // A control's record as the core has it now, by its element's id: what a
+  // hidden control's element shows may wait until it is shown.
+  kusabi.record = (elementId) => {
+    const id = els.findIndex((e) => e && e.id === elementId);
+    return id < 0 ? null : parse(call('control', id));
+  };
   kusabi.pixel = (x, y) => call('pixel', x | 0, y | 0) >>> 0;
 
   // Served as the hosted site (its index.html names a manifest), the page
