@@ -139,7 +139,13 @@
       el.style.color = hex(t.textRgb);
       el.style.background = hex(t.backRgb);
       textEls[t.id] = el;
-      texts.appendChild(el);
+      // Placed by a box of its own around it, which has no font: moving a
+      // letter then works its font out again, from the style sheet's stacks,
+      // on no element.
+      const at = document.createElement('div');
+      at.className = 'at';
+      at.appendChild(el);
+      texts.appendChild(at);
     }
     connectInput();
   }
@@ -287,16 +293,16 @@
     status.textContent = text;
   }
 
-  // A letter moves by its transform, which lays nothing out again; and a
-  // property is set only when it changed, so that an unchanged one costs the
-  // browser no style work.
+  // A letter moves by its box's transform, which lays nothing out again;
+  // and a property is set only when it changed, so that an unchanged one
+  // costs the browser no style work.
   const textsShown = [];
   function showText(t) {
     const el = textEls[t.id], was = textsShown[t.id];
     textsShown[t.id] = t;
     if (el.textContent !== t.caption) el.textContent = t.caption;
     if (!was || was.shownLeft !== t.shownLeft || was.shownTop !== t.shownTop)
-      el.style.transform = 'translate(' + t.shownLeft + 'px,' + t.shownTop + 'px)';
+      el.parentNode.style.transform = 'translate(' + t.shownLeft + 'px,' + t.shownTop + 'px)';
     if (el.hidden !== !t.visible) el.hidden = !t.visible;
   }
 
