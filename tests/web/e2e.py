@@ -184,10 +184,16 @@ def drag_outside(p):
     check(p.state()["dragTarget"] == 0, "released outside, the drag goes on")
 
 
-# Counts the canvas's drawing calls and the page's forced layouts (a read of
-# a box's size) from now on, and gives the overlays as one picture.
+# Counts the canvas's drawing calls, the page's forced layouts (a read of
+# a box's size) and the records of the angle values it reads (JSON with
+# "Label5" in it) from now on, and gives the overlays as one picture.
 COUNT_DRAWS = """(() => {
-  const c = window.__draws = {lines: 0, puts: 0, layouts: 0};
+  const c = window.__draws = {lines: 0, puts: 0, layouts: 0, values: 0};
+  const parse = JSON.parse;
+  JSON.parse = function (text, ...a) {
+    if (typeof text === 'string' && text.includes('"Label5"')) c.values++;
+    return parse.call(this, text, ...a);
+  };
   const P = CanvasRenderingContext2D.prototype;
   for (const [name, key] of [['stroke', 'lines'], ['fillRect', 'lines'], ['putImageData', 'puts']]) {
     const f = P[name];
@@ -222,8 +228,8 @@ def drag_cost(p):
     """A move's drawing does not grow with what the overlays show: with the
     grid and five lines on, a drag of A strokes no more lines per frame than
     with the five lines alone (the grid does not move), the bitmap goes up in
-    a few rectangles, and the angle values the hidden panel holds are not
-    measured. Only the bitmap and the layer that moves are canvases whose
+    a few rectangles, and the angle values the hidden panel holds are
+    neither measured nor sent to the page as records. Only the bitmap and the layer that moves are canvases whose
     pictures the compositor copies on every frame, and after a pause none
     but the bitmap. What the overlays show afterwards, and once they have
     stood still, is what drawing them whole shows."""
@@ -235,11 +241,14 @@ def drag_cost(p):
     back = [path[-1]] + path[-2::-1]
 
     def per_frame(points, hold=None):
-        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0});"
+        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0, values: 0});"
                  " window.__frames = kusabi.frames; return 1; })()")
         p.drag(points, hold=hold)
-        d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames]")
+        d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames,"
+                     " __draws.values]")
         check(d[3] >= len(points) - 1, "%d frames for %d moves" % (d[3], len(points) - 1))
+        check(d[4] == 0, "%d lists of records with the hidden angle values read during a drag"
+              % d[4])
         return d[0] / d[3], d[1] / d[3], d[2]
 
     p.b.eval(COUNT_DRAWS)
