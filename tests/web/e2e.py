@@ -229,9 +229,9 @@ def drag_cost(p):
     grid and five lines on, a drag of A strokes no more lines per frame than
     with the five lines alone (the grid does not move), the bitmap goes up in
     a few rectangles, and the angle values the hidden panel holds are
-    neither measured nor sent to the page as records. Only the bitmap and the layer that moves are canvases whose
-    pictures the compositor copies on every frame, and after a pause none
-    but the bitmap. What the overlays show afterwards, and once they have
+    neither measured nor sent to the page as records. Only the bitmap and
+    the layer that moves are canvases whose pictures the compositor copies
+    on every frame, and after a pause none but the bitmap. What the overlays show afterwards, and once they have
     stood still, is what drawing them whole shows."""
     p.click("Command5")
     for n in range(5):
