@@ -234,11 +234,12 @@
         unfitted.add(r.id);
     } else {
       const input = el.firstChild;
-      if (input.disabled !== !r.enabled) input.disabled = !r.enabled;
-      // The box's own tick is read, not the last record: the browser ticks
-      // it before the core has said.
-      if (input.checked !== r.checked) input.checked = r.checked;
-      if (changed('caption')) el.lastChild.textContent = r.caption;
+      // Set whole, changed or not: none of them changes during a drag, and
+      // setting only what changed left neighbouring captions painted
+      // otherwise (a few pixels of a button's caption).
+      input.disabled = !r.enabled;
+      input.checked = r.checked;
+      el.lastChild.textContent = r.caption;
     }
   }
 
