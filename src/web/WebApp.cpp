@@ -28,6 +28,11 @@ std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanv
 std::vector<int> rects;
 std::vector<paint::Rect> merged;
 std::vector<double> lines;
+// Each control's visibility in the last record the page got; the changed
+// controls the page has not had yet (flagged, and in the order of change).
+std::vector<std::uint8_t> pageSees, held;
+std::vector<window::ControlId> heldIds, sent;
+int changedCount = 0;
 double ring[5];
 double mark[6];
 
@@ -198,6 +203,12 @@ EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     app->form.overlays().takeDamage();
     app->form.overlays().takeTextChanges();
     app->form.controls().takeChanges();
+    const window::Controls& cs = app->form.controls();
+    pageSees.assign(cs.size(), 0);
+    held.assign(cs.size(), 0);
+    heldIds.clear();
+    heldIds.reserve(cs.size());
+    sent.reserve(cs.size());
     convert({0, 0, window::kCanvasWidth - 1, window::kCanvasHeight - 1});
 }
 
@@ -231,12 +242,55 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
 
 // Every control record, in reading order: the page lays them out in it, so
 // Tab and a screen reader follow it.
+// The page shows every record it gets.
 EMSCRIPTEN_KEEPALIVE const char* kusabi_controls() {
-    return list(app->form.controls().readingOrder(), control);
+    const window::Controls& cs = app->form.controls();
+    for (std::size_t i = 0; i < cs.size(); ++i) pageSees[i] = cs[window::ControlId(i)].visible;
+    return list(cs.readingOrder(), control);
 }
 
+// The controls changed since the last call, but for those the page has
+// hidden and that stay hidden: the angle values change on every move of a
+// drag while the panel hides them, and each record is JSON to build and
+// read. A held control goes out once it is shown, as it is then.
 EMSCRIPTEN_KEEPALIVE const char* kusabi_control_changes() {
-    return list(app->form.controls().takeChanges(), control);
+    const window::Controls& cs = app->form.controls();
+    const std::vector<window::ControlId>& changes = app->form.controls().takeChanges();
+    changedCount = int(changes.size());
+    for (const window::ControlId id : changes) {
+        if (held[std::size_t(id)]) continue;
+        held[std::size_t(id)] = 1;
+        heldIds.push_back(id);
+    }
+    sent.clear();
+    std::size_t kept = 0;
+    for (const window::ControlId id : heldIds) {
+        const bool visible = cs[id].visible;
+        if (!visible && !pageSees[std::size_t(id)]) {
+            heldIds[kept++] = id;
+            continue;
+        }
+        held[std::size_t(id)] = 0;
+        pageSees[std::size_t(id)] = visible;
+        sent.push_back(id);
+    }
+    heldIds.resize(kept);
+    return list(sent, control);
+}
+
+// How many controls the last kusabi_control_changes() found changed, those
+// held back too: the figure's description may have changed with them.
+EMSCRIPTEN_KEEPALIVE int kusabi_controls_changed() {
+    return changedCount;
+}
+
+// One control's record as the core has it now, for a test to compare
+// with: the page may not have had it (a hidden control's changes wait).
+EMSCRIPTEN_KEEPALIVE const char* kusabi_control(int id) {
+    if (id < 0 || std::size_t(id) >= app->form.controls().size()) return "null";
+    out.clear();
+    control(window::ControlId(id));
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kusabi_texts() {

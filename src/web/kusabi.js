@@ -19,9 +19,11 @@
 //   div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
-//   window.kusabi = { ready, errors, state(), pixel(x, y), frames,
+//   window.kusabi = { ready, errors, state(), pixel(x, y), record(id), frames,
 //   lastInputTime, lastPresentTime }; state() also says whether a print is
-//   under way (printing); html[data-ready="1"] once the core runs and has
+//   under way (printing); record(id) is the core's record of the control
+//   whose element has that id (a hidden control's element shows its changes
+//   once it is shown); html[data-ready="1"] once the core runs and has
 //   drawn everything (kusabi.ready resolves then). Before it runs, the
 //   window as the core starts it is in the page already, and input to it
 //   is kept and played to the core in order once it runs. Records reach
@@ -46,7 +48,8 @@
 
   const $ = (id) => document.getElementById(id);
   const call = (name, ...args) => Module['_kusabi_' + name](...args);
-  const json = (name) => JSON.parse(UTF8ToString(call(name)));
+  const parse = (p) => JSON.parse(UTF8ToString(p));
+  const json = (name) => parse(call(name));
   const hex = (rgb) => '#' + (rgb >>> 0).toString(16).padStart(6, '0');
   const px = (points) => points * 96 / 72;
   // The layout names Windows faces; the style sheet's stacks follow each
@@ -61,6 +64,7 @@
   // canvas pixel as last fitted.
   let canvasAt = [0, 0], k = 1;
   const els = [], records = [], textEls = [];
+  const shownRecords = [];  // what each control's element shows, as its record
   let alive = false, framePending = false, inputPending = false, keyed = false;
   let pressing = false;  // a pointer is down on the canvas: a focus now is the click's
   let focusTold = false;  // the core knows the canvas has the focus
@@ -88,7 +92,9 @@
     texts = $('texts');
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     makeLayers($('grid'), overlay, $('lines'), $('mark'), $('ring'));
-    for (const l of layers) l.c2d = l.c.getContext('2d');
+    for (const l of layers) l.c2d = l.live.getContext('2d');
+    // Each letter is placed by a box of its own around it, which has no
+    // font: moving a letter then works its font out again on no element.
     for (const t of json('texts')) textEls[t.id] = $(t.index < 0 ? t.name : t.name + '_' + t.index);
     connectInput();
   }
@@ -141,20 +147,29 @@
     el.addEventListener('keyup', key(false));
   }
 
+  // Only what changed is set: a value's caption changes on every move of a
+  // drag, and setting its element's other properties again would cost the
+  // browser style work for each.
   function showControl(r) {
-    records[r.id] = r;
+    const was = shownRecords[r.id];
+    records[r.id] = shownRecords[r.id] = r;
     const el = els[r.id];
-    el.hidden = !r.visible;
-    el.style.fontWeight = r.bold ? 'bold' : 'normal';
-    el.classList.toggle('disabled', !r.enabled);
+    const changed = (key) => !was || was[key] !== r[key];
+    if (el.hidden !== !r.visible) el.hidden = !r.visible;
+    if (changed('bold')) el.style.fontWeight = r.bold ? 'bold' : 'normal';
+    if (changed('enabled')) el.classList.toggle('disabled', !r.enabled);
     if (r.kind === 'button') {
-      el.disabled = !r.enabled;
+      if (el.disabled !== !r.enabled) el.disabled = !r.enabled;
       if (el.textContent !== r.caption) el.textContent = r.caption;
     } else if (r.kind === 'label') {
-      el.firstChild.textContent = r.caption;
-      if (r.fit === 'right') unfitted.add(r.id);
+      if (changed('caption')) el.firstChild.textContent = r.caption;
+      if (r.fit === 'right' && (changed('caption') || changed('bold') || changed('visible')))
+        unfitted.add(r.id);
     } else {
       const input = el.firstChild;
+      // Set whole, changed or not: none of them changes during a drag, and
+      // setting only what changed left neighbouring captions painted
+      // otherwise (a few pixels of a button's caption).
       input.disabled = !r.enabled;
       input.checked = r.checked;
       el.lastChild.textContent = r.caption;
@@ -189,8 +204,10 @@
     });
   }
 
+  // Every record of the whole list is shown: the core counts each as the
+  // page's.
   function syncTicks() {
-    for (const r of json('controls')) if (r.kind === 'option' || r.kind === 'check') showControl(r);
+    for (const r of json('controls')) showControl(r);
   }
 
   // The figure in words on the canvas, and what the core announces in the
@@ -210,12 +227,17 @@
     status.textContent = text;
   }
 
+  // A letter moves by its box's transform, which lays nothing out again;
+  // and a property is set only when it changed, so that an unchanged one
+  // costs the browser no style work.
+  const textsShown = [];
   function showText(t) {
-    const el = textEls[t.id];
+    const el = textEls[t.id], was = textsShown[t.id];
+    textsShown[t.id] = t;
     if (el.textContent !== t.caption) el.textContent = t.caption;
-    el.style.left = t.shownLeft + 'px';
-    el.style.top = t.shownTop + 'px';
-    el.hidden = !t.visible;
+    if (!was || was.shownLeft !== t.shownLeft || was.shownTop !== t.shownTop)
+      el.parentNode.style.transform = 'translate(' + t.shownLeft + 'px,' + t.shownTop + 'px)';
+    if (el.hidden !== !t.visible) el.hidden = !t.visible;
   }
 
   // ---- the canvas
@@ -244,13 +266,16 @@
     const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
     return HEAPF64.subarray(at, at + 6 * n);
   };
+  // A hidden ring or mark is one picture, the empty one, wherever the core
+  // keeps it: the ring follows the pointer, shown or not.
+  const hiddenRing = new Float64Array(5), hiddenMark = new Float64Array(6);
   const ringOf = () => {
     const at = call('overlay_ring') >> 3;
-    return HEAPF64.subarray(at, at + 5);
+    return HEAPF64[at] ? HEAPF64.subarray(at, at + 5) : hiddenRing;
   };
   const markOf = () => {
     const at = call('overlay_mark') >> 3;
-    return HEAPF64.subarray(at, at + 6);
+    return HEAPF64[at] ? HEAPF64.subarray(at, at + 6) : hiddenMark;
   };
 
   // Lines as six numbers each: x1, y1, x2, y2, rgb, width.
@@ -341,22 +366,39 @@
     return true;
   };
 
-  // The layers, bottom first: its canvas, how its numbers are read, how it
-  // is drawn, and the numbers it shows now (null: to be drawn).
+  // The layers, bottom first: how its numbers are read, how it is drawn,
+  // the numbers it shows now (null: to be drawn), and its two canvases, of
+  // which the one in its place on the page is `c`.
+  //
+  // A 2D canvas on the page has its whole picture copied for the compositor
+  // on every frame, changed or not: the layers that do not move would cost
+  // every move as much as the one that does. So a layer is a 2D canvas
+  // (`live`) only while its numbers change; once they have stood still for
+  // a moment its picture goes to a canvas that shows a finished picture
+  // (`still`, a `bitmaprenderer`), which the compositor keeps as it is.
+  // Handing a picture over costs a copy of the whole canvas, more than
+  // drawing a layer: the layer that changes on every move stays live.
   let layers = [];
   function makeLayers(grid, sides, lines, mark, ring) {
     const none = (ls) => ls.length === 0, hidden = (m) => !m[0];
-    const line = (c, n) => ({ c, read: () => linesOf(n), draw: drawLines, empty: none, shown: null });
-    layers = [line(grid, 0), line(sides, 1), line(lines, 2),
-      { c: mark, read: markOf, draw: drawMark, empty: hidden, shown: null },
-      { c: ring, read: ringOf, draw: drawRing, empty: hidden, shown: null }];
+    const layer = (live, read, draw, empty) => {
+      const still = document.createElement('canvas');
+      still.id = live.id;
+      still.className = live.className;
+      return { c: live, live, still, shows: still.getContext('bitmaprenderer'), off: null,
+        read, draw, empty, shown: null, drawnAt: 0 };
+    };
+    const line = (c, n) => layer(c, () => linesOf(n), drawLines, none);
+    layers = [line(grid, 0), line(sides, 1), line(lines, 2), layer(mark, markOf, drawMark, hidden),
+      layer(ring, ringOf, drawRing, hidden)];
   }
 
   // The layers whose numbers changed (all of them with `whole`: a new fit,
-  // a print, a start) are drawn again.
+  // a print, a start) are drawn again, live.
   function drawOverlay(whole) {
     call('overlay_damage');
     if (whole) ringBox = markBox = null;
+    let drawn = false;
     for (const l of layers) {
       const now = l.read();
       if (!whole && same(now, l.shown)) continue;
@@ -368,10 +410,50 @@
       l.drawn = true;
       if (whole) {
         l.c2d.setTransform(1, 0, 0, 1, 0, 0);
-        l.c2d.clearRect(0, 0, l.c.width, l.c.height);
+        l.c2d.clearRect(0, 0, l.live.width, l.live.height);
       }
       l.draw(l.c2d, l.shown);
+      l.drawnAt = performance.now();
+      if (l.c !== l.live) {
+        l.c.replaceWith(l.live);
+        l.c = l.live;
+      }
+      drawn = true;
     }
+    if (drawn) settleLater();
+  }
+
+  // A layer whose numbers have not changed for a quarter of a second turns
+  // still, at the browser's first idle moment after. The still picture is
+  // the live canvas's own, copied: not a pixel changes.
+  const kSettleMs = 250;
+  let settleTimer = 0;
+  function settleLater() {
+    if (settleTimer) return;
+    settleTimer = setTimeout(() => {
+      if (window.requestIdleCallback) requestIdleCallback(settle, { timeout: 500 });
+      else settle();
+    }, kSettleMs);
+  }
+  function settle() {
+    settleTimer = 0;
+    const now = performance.now();
+    let live = false;
+    for (const l of layers) {
+      // A layer never drawn on stays blank, taking nothing.
+      if (l.c !== l.live || !l.drawn) continue;
+      if (now - l.drawnAt < kSettleMs) {
+        live = true;
+        continue;
+      }
+      const w = l.live.width, h = l.live.height;
+      if (!l.off || l.off.width !== w || l.off.height !== h) l.off = new OffscreenCanvas(w, h);
+      l.off.getContext('2d').drawImage(l.live, 0, 0);
+      l.shows.transferFromImageBitmap(l.off.transferToImageBitmap());
+      l.live.replaceWith(l.still);
+      l.c = l.still;
+    }
+    if (live) settleLater();
   }
 
   // Everything the core changed since the last look: the records at once,
@@ -379,9 +461,8 @@
   function present() {
     framePending = false;
     if (!alive) return;
-    const changes = json('control_changes');
-    for (const r of changes) showControl(r);
-    if (changes.length || keyed) describe();
+    for (const r of json('control_changes')) showControl(r);
+    if (call('controls_changed') || keyed) describe();
     keyed = false;
     announce();
     fitLabels();
@@ -636,14 +717,15 @@
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
     for (const l of layers) {
-      const c = l.c;
-      if (c.width !== ow || c.height !== oh) {
-        c.width = ow;
-        c.height = oh;
+      for (const c of [l.live, l.still]) {
+        if (c.width !== ow || c.height !== oh) {
+          c.width = ow;
+          c.height = oh;
+        }
+        c.style.width = ow / dpr + 'px';
+        c.style.height = oh / dpr + 'px';
+        c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
       }
-      c.style.width = ow / dpr + 'px';
-      c.style.height = oh / dpr + 'px';
-      c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
     }
     drawOverlay(true);
   }
@@ -760,6 +842,12 @@
   });
 
   kusabi.state = () => json('state');
+  // A control's record as the core has it now, by its element's id: what a
+  // hidden control's element shows may wait until it is shown.
+  kusabi.record = (elementId) => {
+    const id = els.findIndex((e) => e && e.id === elementId);
+    return id < 0 ? null : parse(call('control', id));
+  };
   kusabi.pixel = (x, y) => call('pixel', x | 0, y | 0) >>> 0;
 
   // Served as the hosted site (its index.html names a manifest), the page

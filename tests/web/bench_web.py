@@ -29,6 +29,7 @@ non-zero if a goal is missed.
 
 import argparse
 import collections
+import json
 import os
 import re
 import statistics
@@ -87,6 +88,10 @@ MARKS = """
 
 TRACE_CATEGORIES = ["benchmark", "cc", "input", "blink.user_timing",
                     "disabled-by-default-devtools.timeline.frame"]
+# For --trace: what the main thread and the compositor do in each frame too.
+TIMELINE_CATEGORIES = TRACE_CATEGORIES + [
+    "devtools.timeline", "disabled-by-default-devtools.timeline", "toplevel", "blink", "viz",
+    "gpu", "v8.execute", "disabled-by-default-cc.debug.scheduler.frames"]
 
 
 def percentile(values, p):
@@ -113,9 +118,9 @@ class Bench:
         b._next += 1
         b._send({"id": b._next, "method": method, "params": params, "sessionId": b.session})
 
-    def trace_start(self):
+    def trace_start(self, categories=TRACE_CATEGORIES):
         self.b.events = []
-        self.b.command("Tracing.start", {"traceConfig": {"includedCategories": TRACE_CATEGORIES,
+        self.b.command("Tracing.start", {"traceConfig": {"includedCategories": categories,
                                                          "recordMode": "recordAsMuchAsPossible"},
                                          "transferMode": "ReportEvents"})
 
@@ -168,7 +173,7 @@ def move_latencies(events):
     return out
 
 
-def drag(url, throttle, kind, floor):
+def drag(url, throttle, kind, floor, keep=None):
     bench = Bench()
     b = bench.b
     try:
@@ -213,7 +218,7 @@ def drag(url, throttle, kind, floor):
         b.command("Emulation.setCPUThrottlingRate", {"rate": throttle})
         b.eval("new Promise(r => setTimeout(r, 200))")
         start = {"A": (600, 150), "D": (550, 350), "eraser": (100, 100)}[kind]
-        bench.trace_start()
+        bench.trace_start(TIMELINE_CATEGORIES if keep else TRACE_CATEGORIES)
         x, y = at(*start)
         b.command("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         mouse("mousePressed", x, y, 1)
@@ -235,6 +240,9 @@ def drag(url, throttle, kind, floor):
         errors = [] if floor else b.eval("kusabi.errors.map(String)")
     finally:
         bench.close()
+    if keep:
+        with open(keep, "w") as f:
+            json.dump({"traceEvents": events}, f)
     moves = move_latencies(events)[WARM:]
     latency = [(p - c) / 1000 for c, p in moves]
     # Moves come one a frame, so each frame should show the next: a frame
@@ -312,12 +320,20 @@ def main():
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--throttles", default="1,4,6")
     ap.add_argument("--only", choices=["drag", "startup"])
+    ap.add_argument("--trace", metavar="FILE",
+                    help="one drag of A at the first throttle, its whole timeline saved as "
+                         "chrome://tracing JSON in FILE (nothing else is measured)")
     args = ap.parse_args()
     if not os.path.isfile(args.page):
         print("bench-web: %s is missing: build the page with `make web` first" % args.page)
         return 1
     url = "file://" + os.path.abspath(args.page)
     throttles = [int(t) for t in args.throttles.split(",")]
+    if args.trace:
+        lat, drop, _ = drag(url, throttles[0], "A", False, keep=args.trace)
+        print("%dx drag A: %d dropped, p99 %.1f ms; the timeline is in %s"
+              % (throttles[0], drop, percentile(lat, 99), args.trace))
+        return 0
     ok = True
     print("%-44s %-20s %-22s %-8s %s" % ("figure", "page", "floor", "ratio", ""))
     with tempfile.TemporaryDirectory() as tmp:

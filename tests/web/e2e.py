@@ -68,7 +68,11 @@ def on_screen(p, shot):
 
 
 def caption_values(p):
-    return [p.b.eval("document.getElementById('Label5_%d').textContent" % i) for i in range(4)]
+    """The four angle values as shown; while the panel hides them, as the
+    core's records hold them (a hidden element shows its changes once shown)."""
+    return [p.b.eval("(() => { const e = document.getElementById('Label5_%d');"
+                     " return e.closest('[hidden]') ? kusabi.record(e.id).caption : e.textContent;"
+                     " })()" % i) for i in range(4)]
 
 
 def controls_in_place(p, want):
@@ -180,10 +184,16 @@ def drag_outside(p):
     check(p.state()["dragTarget"] == 0, "released outside, the drag goes on")
 
 
-# Counts the canvas's drawing calls and the page's forced layouts (a read of
-# a box's size) from now on, and gives the overlays as one picture.
+# Counts the canvas's drawing calls, the page's forced layouts (a read of
+# a box's size) and the records of the angle values it reads (JSON with
+# "Label5" in it) from now on, and gives the overlays as one picture.
 COUNT_DRAWS = """(() => {
-  const c = window.__draws = {lines: 0, puts: 0, layouts: 0};
+  const c = window.__draws = {lines: 0, puts: 0, layouts: 0, values: 0};
+  const parse = JSON.parse;
+  JSON.parse = function (text, ...a) {
+    if (typeof text === 'string' && text.includes('"Label5"')) c.values++;
+    return parse.call(this, text, ...a);
+  };
   const P = CanvasRenderingContext2D.prototype;
   for (const [name, key] of [['stroke', 'lines'], ['fillRect', 'lines'], ['putImageData', 'puts']]) {
     const f = P[name];
@@ -196,6 +206,12 @@ COUNT_DRAWS = """(() => {
   }
   return 1;
 })()"""
+
+# The canvases of the drawable area that are 2D canvases now: each has its
+# whole picture copied for the compositor on every frame, changed or not (a
+# finished picture, `bitmaprenderer`, is kept as it is).
+LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
+                 ".filter((c) => c.getContext('2d')).map((c) => c.id)")
 
 OVERLAYS_PICTURE = """(() => {
   const o = document.getElementById('overlay');
@@ -212,9 +228,11 @@ def drag_cost(p):
     """A move's drawing does not grow with what the overlays show: with the
     grid and five lines on, a drag of A strokes no more lines per frame than
     with the five lines alone (the grid does not move), the bitmap goes up in
-    a few rectangles, and the angle values the hidden panel holds are not
-    measured. What the overlays show afterwards is what drawing them whole
-    shows."""
+    a few rectangles, and the angle values the hidden panel holds are
+    neither measured nor sent to the page as records. Only the bitmap and
+    the layer that moves are canvases whose pictures the compositor copies
+    on every frame, and after a pause none but the bitmap. What the overlays show afterwards, and once they have
+    stood still, is what drawing them whole shows."""
     p.click("Command5")
     for n in range(5):
         p.drag([(40 + 30 * n, 20), (300 + 60 * n, 600)])
@@ -222,19 +240,27 @@ def drag_cost(p):
     path = [(600, 150)] + [(600 + 4 * i, 150 + 3 * i) for i in range(1, 16)]
     back = [path[-1]] + path[-2::-1]
 
-    def per_frame(points):
-        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0});"
+    def per_frame(points, hold=None):
+        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0, values: 0});"
                  " window.__frames = kusabi.frames; return 1; })()")
-        p.drag(points)
-        d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames]")
+        p.drag(points, hold=hold)
+        d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames,"
+                     " __draws.values]")
         check(d[3] >= len(points) - 1, "%d frames for %d moves" % (d[3], len(points) - 1))
+        check(d[4] == 0, "%d lists of records with the hidden angle values read during a drag"
+              % d[4])
         return d[0] / d[3], d[1] / d[3], d[2]
 
     p.b.eval(COUNT_DRAWS)
     lines_alone, _, _ = per_frame(path)
     p.click("Command4")
     p.agree("grid and five lines on")
-    with_grid, puts, layouts = per_frame(back)
+    pause = "new Promise((r) => setTimeout(r, 1000))"
+    p.b.eval(pause)
+    live = []
+    with_grid, puts, layouts = per_frame(back, hold=lambda: live.append(p.b.eval(LIVE_CANVASES)))
+    check(sorted(live[0]) == ["gamen", "overlay"],
+          "2D canvases copied every frame during a drag of A: %s" % live[0])
     p.agree("after dragging A over the grid and the lines")
     check(with_grid <= lines_alone + 0.5,
           "%.1f lines drawn a frame with the grid on, %.1f without: the grid is drawn again on "
@@ -244,9 +270,17 @@ def drag_cost(p):
     # The eraser's ring moving over the grid and the lines.
     p.click("Command3")
     p.click("Option1_6")
-    p.drag([(100, 300), (160, 320), (220, 340), (280, 300)])
+    p.b.eval(pause)
+    p.drag([(100, 300), (160, 320), (220, 340), (280, 300)],
+           hold=lambda: live.append(p.b.eval(LIVE_CANVASES)))
+    check("gamen" in live[1] and set(live[1]) <= {"gamen", "ring"},
+          "2D canvases copied every frame during an eraser stroke: %s" % live[1])
     p.agree("after a thick-eraser stroke over the grid and the lines")
     shown = p.b.eval(OVERLAYS_PICTURE)
+    p.b.eval(pause)
+    check(p.b.eval(LIVE_CANVASES) == ["gamen"],
+          "after a pause the 2D canvases are %s" % p.b.eval(LIVE_CANVASES))
+    check(p.b.eval(OVERLAYS_PICTURE) == shown, "the overlays standing still differ from live")
     p.b.eval("(() => { dispatchEvent(new Event('resize')); return 1; })()")
     p.settle()
     check(p.b.eval(OVERLAYS_PICTURE) == shown,

@@ -114,7 +114,11 @@ def wait_kept(b, want, what):
 def working(p, what, start=(600, 150)):
     """A drag of A changes the values exactly as the native core's, and
     印刷 opens the name prompt."""
-    before = p.b.eval("document.getElementById('Label5_0').textContent")
+    # While the panel hides the value, its element shows its changes once
+    # shown: the core's record holds it meanwhile.
+    value = ("(() => { const e = document.getElementById('Label5_0');"
+             " return e.closest('[hidden]') ? kusabi.record(e.id).caption : e.textContent; })()")
+    before = p.b.eval(value)
     x, y = start
     p.drag([(x, y), (x - 20, y + 10), (x - 60, y + 40)])
     want = p.agree(what + ": after a drag of A")
@@ -122,7 +126,7 @@ def working(p, what, start=(600, 150)):
     s = p.state()
     check([s["A"]["x"], s["A"]["y"]] == [x - 60, y + 40], "%s: A did not follow the drag: %s"
           % (what, s["A"]))
-    after = p.b.eval("document.getElementById('Label5_0').textContent")
+    after = p.b.eval(value)
     check(after != before, "%s: ∠A still reads %r after the drag" % (what, after))
     p.click("Command6", native=False)
     p.b.wait_until("document.getElementById('nameDialog').open", 5, what + ": the name prompt")

@@ -48,7 +48,9 @@ OVERLAY_AT = """((points) => {
     Array.from(g.getImageData(Math.floor((x + 0.5) * k), Math.floor((y + 0.5) * k), 1, 1).data));
 })(%s)"""
 
-# Everything the controls show, read from the DOM.
+# Everything the controls show, read from the DOM; a hidden control's
+# element shows its changes once it is shown, so what it holds meanwhile is
+# read from the core's record (kusabi.record).
 CONTROLS = """(() => {
   const out = {};
   for (const id of %s) {
@@ -62,6 +64,11 @@ CONTROLS = """(() => {
                bold: w === 'bold' || Number(w) >= 600, tag: e.tagName.toLowerCase(),
                type: input && input.tagName === 'INPUT' ? input.type : null,
                inputName: input ? input.name : null};
+    if (out[id].hidden) {
+      const r = kusabi.record(id);
+      Object.assign(out[id], {caption: r.caption, bold: r.bold,
+                              disabled: input ? !r.enabled : null, checked: input ? r.checked : null});
+    }
   }
   return out;
 })()"""

@@ -53,6 +53,7 @@ class Window(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.depth, self.stack, self.found, self.order = 0, [], {}, []
+        self.open = []  # the attributes of each element open around this one
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -61,18 +62,21 @@ class Window(html.parser.HTMLParser):
         elif self.depth:
             self.depth += tag not in ("input", "img", "line", "rect")
         if self.depth and "id" in a:
-            e = {"tag": tag, "attrs": a, "text": "", "inputs": []}
+            e = {"tag": tag, "attrs": a, "text": "", "inputs": [],
+                 "parent": self.open[-1] if self.open else {}}
             self.found[a["id"]] = e
             self.order.append(a["id"])
         if self.depth and tag == "input":
             self.stack[-1][1]["inputs"].append(a)
         if self.depth and tag not in ("input", "img", "line", "rect"):
+            self.open.append(a)
             self.stack.append((tag, self.found.get(a.get("id"))
                                or (self.stack[-1][1] if self.stack else None)))
 
     def handle_endtag(self, tag):
         if self.depth and tag not in ("input", "img", "line", "rect"):
             self.stack.pop()
+            self.open.pop()
             self.depth -= 1
 
     def handle_data(self, data):
@@ -118,9 +122,10 @@ for name, t in native["texts"].items():
     if got != (t["caption"], bool(t["visible"])):
         failures.append("delivered: %s is %s, the core starts it %s"
                         % (name, got, (t["caption"], t["visible"])))
-    place = "left:%dpx;top:%dpx" % (int(t["left"] // 1), int(t["top"] // 1))
-    if bool(t["visible"]) and place not in e["attrs"].get("style", ""):
-        failures.append("delivered: %s at %r, the core at %s" % (name, e["attrs"].get("style"), place))
+    # A letter is placed by the box around it.
+    place = "transform:translate(%dpx,%dpx)" % (int(t["left"] // 1), int(t["top"] // 1))
+    if bool(t["visible"]) and place not in e["parent"].get("style", ""):
+        failures.append("delivered: %s at %r, the core at %s" % (name, e["parent"].get("style"), place))
 frame = w.found.get("gamenFrame", {"attrs": {}})["attrs"]
 if frame.get("role") != "application" or frame.get("aria-label") != "作図面":
     failures.append("delivered: the drawing surface is %s" % frame)

@@ -280,11 +280,13 @@ std::string text(const window::Form1& form, window::TextId id) {
     const window::TextOverlay& t = form.overlays().text(id);
     const std::string style = std::string("font:") + (t.font.bold ? "bold " : "") +
                               num(px(t.font.points)) + "px/1 " + face(t.font.family) +
-                              ";color:" + hex(t.textRgb) + ";background:" + hex(t.backRgb) +
-                              ";left:" + num(window::shownPixel(t.left)) +
-                              "px;top:" + num(window::shownPixel(t.top)) + "px";
-    return "<div class=\"text\" id=\"" + esc(elementId(t.name, t.index)) + "\" style=\"" +
-           esc(style) + "\"" + (t.visible ? "" : " hidden") + ">" + esc(t.caption) + "</div>";
+                              ";color:" + hex(t.textRgb) + ";background:" + hex(t.backRgb);
+    // Placed by a box of its own, as the script moves it.
+    const place = "transform:translate(" + num(window::shownPixel(t.left)) + "px," +
+                  num(window::shownPixel(t.top)) + "px)";
+    return "<div class=\"at\" style=\"" + place + "\"><div class=\"text\" id=\"" +
+           esc(elementId(t.name, t.index)) + "\" style=\"" + esc(style) + "\"" +
+           (t.visible ? "" : " hidden") + ">" + esc(t.caption) + "</div></div>";
 }
 
 // Which keys the window takes, for the page to keep them from the browser
