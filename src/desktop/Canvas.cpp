@@ -81,9 +81,14 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overl
     : QWidget(parent),
       bitmap_(bitmap),
       overlays_(overlays),
-      image_(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
-             bitmap.bytesPerLine(), QImage::Format_RGB32),
+      image_(bitmap.data(), bitmap.width(), bitmap.height(), bitmap.bytesPerLine(),
+             QImage::Format_Indexed8),
       shape_(this) {
+    // The bitmap holds palette indices: the palette is the image's colour
+    // table, and the image stays a view of the bitmap's memory.
+    QList<QRgb> colours;
+    for (int i = 0; i < paint::kPaletteSize; ++i) colours.append(paint::paletteColor(i));
+    image_.setColorTable(colours);
     setFixedSize(bitmap.width(), bitmap.height());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);

@@ -4,9 +4,11 @@
 // converted only where it changed.
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,21 +156,28 @@ void text(window::TextId id) {
     out += '}';
 }
 
-// The bitmap's 0xAARRGGBB pixels of `r` into the RGBA picture.
+// The palette as the RGBA bytes the canvas takes, one word a colour.
+const std::array<std::uint32_t, paint::kPaletteSize> kRgbaPalette = [] {
+    std::array<std::uint32_t, paint::kPaletteSize> t{};
+    for (int i = 0; i < paint::kPaletteSize; ++i) {
+        const paint::Pixel p = paint::paletteColor(i);
+        const std::uint8_t bytes[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                       0xFF};
+        std::memcpy(&t[std::size_t(i)], bytes, 4);
+    }
+    return t;
+}();
+
+// The bitmap's palette indices of `r` into the RGBA picture.
 void convert(const paint::Rect& r) {
     const paint::Bitmap& b = app->form.gamen();
     const auto w = std::size_t(b.width());
     for (int y = r.y0; y <= r.y1; ++y) {
-        const paint::Pixel* src = b.data() + std::size_t(y) * w;
+        const paint::Index* src = b.data() + std::size_t(y) * w;
         std::uint8_t* dst = rgba.data() + std::size_t(y) * w * 4;
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const paint::Pixel p = src[x];
-            std::uint8_t* d = dst + std::size_t(x) * 4;
-            d[0] = std::uint8_t(p >> 16);
-            d[1] = std::uint8_t(p >> 8);
-            d[2] = std::uint8_t(p);
-            d[3] = 0xFF;
-        }
+        for (int x = r.x0; x <= r.x1; ++x)
+            std::memcpy(dst + std::size_t(x) * 4, &kRgbaPalette[src[x] & (paint::kPaletteSize - 1)],
+                        4);
     }
 }
 

@@ -28,8 +28,12 @@ const Pixel kBluePx = 0xFF0000FFu;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Every pixel's colour, row after row.
 std::vector<Pixel> snapshot(const Bitmap& b) {
-    return {b.data(), b.data() + std::size_t(b.width()) * std::size_t(b.height())};
+    std::vector<Pixel> px;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) px.push_back(b.pixel(x, y));
+    return px;
 }
 
 int count(const Bitmap& b, Pixel c) {
@@ -207,7 +211,7 @@ TEST(BitmapBasics, StartsWhiteWithDefaultSettings) {
     Bitmap b(802, 626);
     EXPECT_EQ(b.width(), 802);
     EXPECT_EQ(b.height(), 626);
-    EXPECT_EQ(b.bytesPerLine(), 802 * 4);
+    EXPECT_EQ(b.bytesPerLine(), 802);
     EXPECT_TRUE(allWhite(b));
     EXPECT_EQ(b.drawWidth(), 1);
     EXPECT_EQ(b.fillStyle(), FillStyle::Transparent);
