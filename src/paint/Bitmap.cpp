@@ -11,6 +11,10 @@
 #include <wasm_simd128.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__)
+#include <immintrin.h>
+#define KUSABI_X86_WIDE 1
+#endif
 #endif
 
 namespace paint {
@@ -205,6 +209,152 @@ Pixel Bitmap::pixel(int x, int y) const {
     return contains(x, y)
                ? paletteColor(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)])
                : 0;
+}
+
+namespace {
+
+// Byte k of every word of a colour table, as sixteen bytes a palette index
+// looks up all at once.
+struct ByteTables {
+    alignas(16) std::uint8_t byte[4][kPaletteSize];
+    explicit ByteTables(const Bitmap::ColourTable& table) {
+        for (int i = 0; i < kPaletteSize; ++i)
+            for (int k = 0; k < 4; ++k) byte[k][i] = std::uint8_t(table[std::size_t(i)] >> (8 * k));
+    }
+};
+
+void expandRow(const Index* from, std::size_t n, const Bitmap::ColourTable& table,
+               std::uint32_t* to) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = table[toIndex(from[i])];
+}
+
+// A repaint expands every pixel it shows, so this is most of what showing
+// the bitmap costs beyond the copy: sixteen (or thirty-two) indices at a
+// time look up each byte of their words, and the four results are
+// interleaved into words.
+#if defined(__wasm_simd128__)
+constexpr int kWideLevel = 1;
+int wideLevel() {
+    return kWideLevel;
+}
+void expandRowWide(int, const Index* from, std::size_t n, const ByteTables& t,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    const v128_t t0 = wasm_v128_load(t.byte[0]), t1 = wasm_v128_load(t.byte[1]);
+    const v128_t t2 = wasm_v128_load(t.byte[2]), t3 = wasm_v128_load(t.byte[3]);
+    const v128_t low = wasm_i8x16_splat(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const v128_t v = wasm_v128_and(wasm_v128_load(from + i), low);
+        const v128_t b0 = wasm_i8x16_swizzle(t0, v), b1 = wasm_i8x16_swizzle(t1, v);
+        const v128_t b2 = wasm_i8x16_swizzle(t2, v), b3 = wasm_i8x16_swizzle(t3, v);
+        const v128_t lo01 =
+            wasm_i8x16_shuffle(b0, b1, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t hi01 = wasm_i8x16_shuffle(b0, b1, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
+                                               14, 30, 15, 31);
+        const v128_t lo23 =
+            wasm_i8x16_shuffle(b2, b3, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t hi23 = wasm_i8x16_shuffle(b2, b3, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
+                                               14, 30, 15, 31);
+        wasm_v128_store(to + i, wasm_i16x8_shuffle(lo01, lo23, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(to + i + 4, wasm_i16x8_shuffle(lo01, lo23, 4, 12, 5, 13, 6, 14, 7, 15));
+        wasm_v128_store(to + i + 8, wasm_i16x8_shuffle(hi01, hi23, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(to + i + 12, wasm_i16x8_shuffle(hi01, hi23, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    expandRow(from + i, n - i, table, to + i);
+}
+#elif defined(KUSABI_X86_WIDE)
+// SSSE3 (every x86-64 processor since about 2008) and AVX2 (since about
+// 2013), asked of the processor once.
+int wideLevel() {
+    static const int level = __builtin_cpu_supports("avx2")    ? 2
+                             : __builtin_cpu_supports("ssse3") ? 1
+                                                               : 0;
+    return level;
+}
+__attribute__((target("ssse3"))) std::size_t expandSsse3(const Index* from, std::size_t n,
+                                                         const ByteTables& t, std::uint32_t* to) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(t.byte);
+    const __m128i t0 = _mm_load_si128(bytes), t1 = _mm_load_si128(bytes + 1);
+    const __m128i t2 = _mm_load_si128(bytes + 2), t3 = _mm_load_si128(bytes + 3);
+    const __m128i low = _mm_set1_epi8(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), low);
+        const __m128i b0 = _mm_shuffle_epi8(t0, v), b1 = _mm_shuffle_epi8(t1, v);
+        const __m128i b2 = _mm_shuffle_epi8(t2, v), b3 = _mm_shuffle_epi8(t3, v);
+        const __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
+        auto* out = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi01, hi23));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi01, hi23));
+    }
+    return i;
+}
+// The same in both 128-bit halves at once; the halves' results are then
+// put back in order.
+__attribute__((target("avx2"))) std::size_t expandAvx2(const Index* from, std::size_t n,
+                                                       const ByteTables& t, std::uint32_t* to) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(t.byte);
+    const __m256i t0 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes));
+    const __m256i t1 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 1));
+    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 2));
+    const __m256i t3 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 3));
+    const __m256i low = _mm256_set1_epi8(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), low);
+        const __m256i b0 = _mm256_shuffle_epi8(t0, v), b1 = _mm256_shuffle_epi8(t1, v);
+        const __m256i b2 = _mm256_shuffle_epi8(t2, v), b3 = _mm256_shuffle_epi8(t3, v);
+        const __m256i lo01 = _mm256_unpacklo_epi8(b0, b1), hi01 = _mm256_unpackhi_epi8(b0, b1);
+        const __m256i lo23 = _mm256_unpacklo_epi8(b2, b3), hi23 = _mm256_unpackhi_epi8(b2, b3);
+        // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+        const __m256i a = _mm256_unpacklo_epi16(lo01, lo23), b = _mm256_unpackhi_epi16(lo01, lo23);
+        const __m256i c = _mm256_unpacklo_epi16(hi01, hi23), d = _mm256_unpackhi_epi16(hi01, hi23);
+        auto* out = reinterpret_cast<__m256i*>(to + i);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(c, d, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(a, b, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(c, d, 0x31));
+    }
+    return i + expandSsse3(from + i, n - i, t, to + i);
+}
+void expandRowWide(int level, const Index* from, std::size_t n, const ByteTables& t,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    const std::size_t done = level >= 2 ? expandAvx2(from, n, t, to) : expandSsse3(from, n, t, to);
+    expandRow(from + done, n - done, table, to + done);
+}
+#else
+int wideLevel() {
+    return 0;
+}
+void expandRowWide(int, const Index* from, std::size_t n, const ByteTables&,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    expandRow(from, n, table, to);
+}
+#endif
+
+}  // namespace
+
+void Bitmap::expand(const Rect& r, const ColourTable& table, std::uint32_t* out,
+                    std::size_t outStride) const {
+    const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+    const int x1 = std::min(r.x1, width_ - 1), y1 = std::min(r.y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const std::size_t n = std::size_t(x1 - x0 + 1);
+    const int level = wideLevel();
+    const ByteTables bytes(table);
+    for (int y = y0; y <= y1; ++y) {
+        const Index* from = pixels_.data() + std::size_t(y) * std::size_t(width_) + x0;
+        std::uint32_t* to = out + std::size_t(y - r.y0) * outStride + std::size_t(x0 - r.x0);
+        if (level > 0)
+            expandRowWide(level, from, n, bytes, table, to);
+        else
+            expandRow(from, n, table, to);
+    }
 }
 
 void Bitmap::plot(int x, int y, Index c) {

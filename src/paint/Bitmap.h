@@ -53,6 +53,13 @@ public:
     // The pixel's colour. Out-of-range reads answer 0, which no palette
     // colour is (black is never a fill seed anyway).
     Pixel pixel(int x, int y) const;
+
+    // The pixels of `r` that lie on the bitmap as the words of `table`, one
+    // per palette index: pixel (x, y) at out[(y - r.y0) * outStride + x - r.x0].
+    // Each shell names its own layout of a colour this way.
+    using ColourTable = std::array<std::uint32_t, kPaletteSize>;
+    void expand(const Rect& r, const ColourTable& table, std::uint32_t* out,
+                std::size_t outStride) const;
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
     // Draw settings, as the surface keeps them between calls.

@@ -26,7 +26,8 @@ struct App {
 
 std::unique_ptr<App> app;
 std::string out;  // the last JSON answer; valid until the next call
-std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
+// RGBA bytes, a word a pixel.
+std::vector<std::uint32_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight);
 std::vector<int> rects;
 std::vector<paint::Rect> merged;
 std::vector<double> lines;
@@ -157,8 +158,8 @@ void text(window::TextId id) {
 }
 
 // The palette as the RGBA bytes the canvas takes, one word a colour.
-const std::array<std::uint32_t, paint::kPaletteSize> kRgbaPalette = [] {
-    std::array<std::uint32_t, paint::kPaletteSize> t{};
+const paint::Bitmap::ColourTable kRgbaPalette = [] {
+    paint::Bitmap::ColourTable t{};
     for (int i = 0; i < paint::kPaletteSize; ++i) {
         const paint::Pixel p = paint::paletteColor(i);
         const std::uint8_t bytes[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
@@ -172,13 +173,7 @@ const std::array<std::uint32_t, paint::kPaletteSize> kRgbaPalette = [] {
 void convert(const paint::Rect& r) {
     const paint::Bitmap& b = app->form.gamen();
     const auto w = std::size_t(b.width());
-    for (int y = r.y0; y <= r.y1; ++y) {
-        const paint::Index* src = b.data() + std::size_t(y) * w;
-        std::uint8_t* dst = rgba.data() + std::size_t(y) * w * 4;
-        for (int x = r.x0; x <= r.x1; ++x)
-            std::memcpy(dst + std::size_t(x) * 4, &kRgbaPalette[src[x] & (paint::kPaletteSize - 1)],
-                        4);
-    }
+    b.expand(r, kRgbaPalette, rgba.data() + std::size_t(r.y0) * w + std::size_t(r.x0), w);
 }
 
 template <typename Ids, typename Each>
@@ -370,7 +365,7 @@ EMSCRIPTEN_KEEPALIVE const int* kusabi_damage_rects() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kusabi_rgba() {
-    return rgba.data();
+    return reinterpret_cast<const std::uint8_t*>(rgba.data());
 }
 
 // One raw pointer event on the canvas: action 0 down, 1 move, 2 up,
