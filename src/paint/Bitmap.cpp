@@ -143,11 +143,21 @@ struct Closed {
         return p == a || p == b;
     }
 
+    // Where the row is long enough, the last few pixels before `to` are
+    // looked at as the kStep that start at them (going left: end at them),
+    // the bits beyond `to` masked off, rather than one by one.
+    int rowEnd;  // the last x of a row
+
     // The first x in [from, to] whose pixel is closed, or to + 1.
     int nextClosed(const Index* row, int from, int to) const {
         int x = from;
         for (; x + kStep - 1 <= to; x += kStep)
             if (const unsigned m = many(row + x)) return x + std::countr_zero(m);
+        if (x > to) return to + 1;
+        if (x + kStep - 1 <= rowEnd) {
+            const unsigned m = many(row + x) & ((1u << (to - x + 1)) - 1);
+            return m ? x + std::countr_zero(m) : to + 1;
+        }
         for (; x <= to; ++x)
             if (is(row[x])) return x;
         return to + 1;
@@ -157,6 +167,11 @@ struct Closed {
         int x = from;
         for (; x + kStep - 1 <= to; x += kStep)
             if (const unsigned m = ~many(row + x) & 0xFFFFu) return x + std::countr_zero(m);
+        if (x > to) return to + 1;
+        if (x + kStep - 1 <= rowEnd) {
+            const unsigned m = ~many(row + x) & ((1u << (to - x + 1)) - 1);
+            return m ? x + std::countr_zero(m) : to + 1;
+        }
         for (; x <= to; ++x)
             if (!is(row[x])) return x;
         return to + 1;
@@ -167,6 +182,13 @@ struct Closed {
         for (; x - (kStep - 1) >= to; x -= kStep)
             if (const unsigned m = many(row + x - (kStep - 1)))
                 return x - (kStep - 1) + (31 - std::countl_zero(m));
+        if (x < to) return to - 1;
+        if (x - (kStep - 1) >= 0) {
+            // Bits for the pixels x - 15 .. x; only those from `to` on count.
+            const int first = x - (kStep - 1);
+            const unsigned m = many(row + first) & ~((1u << (to - first)) - 1);
+            return m ? first + (31 - std::countl_zero(m)) : to - 1;
+        }
         for (; x >= to; --x)
             if (is(row[x])) return x;
         return to - 1;
@@ -728,7 +750,7 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     // region may already hold the fill colour, so the fill colour itself
     // cannot serve.
     constexpr Index kVisited = kPaletteSize;
-    const Closed closed{border, kVisited};
+    const Closed closed{border, kVisited, width_ - 1};
     const int last = width_ - 1;
 
     runs_.clear();
