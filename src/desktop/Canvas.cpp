@@ -81,9 +81,9 @@ Surface::Surface(QWidget* parent, paint::Bitmap& bitmap, window::Overlays& overl
     : QWidget(parent),
       bitmap_(bitmap),
       overlays_(overlays),
-      image_(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
-             bitmap.bytesPerLine(), QImage::Format_RGB32),
+      strip_(bitmap.width(), kStripRows, QImage::Format_RGB32),
       shape_(this) {
+    for (int i = 0; i < paint::kPaletteSize; ++i) colours_[std::size_t(i)] = paint::paletteColor(i);
     setFixedSize(bitmap.width(), bitmap.height());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
@@ -115,7 +115,22 @@ void Surface::paintEvent(QPaintEvent* e) {
     // Above a device pixel ratio of 1 each canvas pixel becomes a sharp
     // block of screen pixels, not a blur.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& r : e->region()) p.drawImage(r, image_, r);
+    auto* strip = reinterpret_cast<std::uint32_t*>(strip_.bits());
+    const auto stride = std::size_t(strip_.bytesPerLine()) / sizeof(std::uint32_t);
+    for (const QRect& area : e->region()) {
+        const QRect r = area & rect();
+        // Bands start on whole multiples of the strip's rows, so a canvas row
+        // always meets the screen as the same row of a band, at any scale.
+        for (int y = r.top(); y <= r.bottom();) {
+            const int top = y - y % kStripRows;
+            const int end = std::min(top + kStripRows - 1, r.bottom());
+            bitmap_.expand({r.left(), y, r.right(), end}, colours_,
+                           strip + std::size_t(y - top) * stride + std::size_t(r.left()), stride);
+            const QRect from(r.left(), y - top, r.width(), end - y + 1);
+            p.drawImage(from.translated(0, top), strip_, from);
+            y = end + 1;
+        }
+    }
 
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRectF box = QRectF(e->rect()).adjusted(-8, -8, 8, 8);

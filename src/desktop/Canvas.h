@@ -117,7 +117,12 @@ private:
 
     paint::Bitmap& bitmap_;
     window::Overlays& overlays_;
-    QImage image_;  // wraps bitmap_'s memory
+    // The bitmap holds palette indices, which Qt draws through a colour
+    // table at several times the cost of its plain 32-bit blit: a repaint
+    // expands them band by band into this strip of whole rows and draws that.
+    static constexpr int kStripRows = 32;
+    paint::Bitmap::ColourTable colours_;
+    QImage strip_;
     std::vector<std::unique_ptr<LineControl>> lines_;
     ShapeControl shape_;
     std::vector<int> touching_;  // the fingers down, for a cancelled touch

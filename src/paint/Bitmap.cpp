@@ -11,6 +11,10 @@
 #include <wasm_simd128.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__)
+#include <immintrin.h>
+#define KUSABI_X86_WIDE 1
+#endif
 #endif
 
 namespace paint {
@@ -19,7 +23,7 @@ namespace {
 
 using i64 = std::int64_t;
 
-constexpr Pixel kWhitePixel = 0xFFFFFFFFu;
+constexpr Index kWhiteIndex = kWhite;
 
 // Tiles not drawn on that a clear restores anyway to join two runs.
 constexpr int kClearGap = 2;
@@ -32,12 +36,17 @@ constexpr Pixel rgb(unsigned r, unsigned g, unsigned b) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-constexpr std::array<Pixel, 16> kPalette = {
+constexpr std::array<Pixel, kPaletteSize> kPalette = {
     rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
     rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
     rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
     rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255),
 };
+
+// Any index names a palette colour: its low four bits.
+constexpr Index toIndex(int index) {
+    return Index(index & (kPaletteSize - 1));
+}
 
 // Nearest pixel, halves rounded up so the result does not depend on which
 // side of zero a point lies. The caller has rejected non-finite values.
@@ -67,94 +76,119 @@ i64 circleX(i64 r, i64 y) {
 // memory.copy (calls out of the compiled code in V8) cost about twice as
 // much as four vector stores at a time.
 #if defined(__wasm_simd128__)
-__attribute__((no_builtin("memset"))) void fillRow(Pixel* p, std::size_t n, Pixel c) {
-    if (n >= 256) {
-        std::fill_n(p, n, c);
+__attribute__((no_builtin("memset"))) void fillRow(Index* p, std::size_t n, Index c) {
+    if (n >= 1024) {
+        std::memset(p, c, n);
         return;
     }
-    const v128_t v = wasm_i32x4_splat(int(c));
+    const v128_t v = wasm_i8x16_splat(std::int8_t(c));
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 64 <= n; i += 64) {
         wasm_v128_store(p + i, v);
-        wasm_v128_store(p + i + 4, v);
-        wasm_v128_store(p + i + 8, v);
-        wasm_v128_store(p + i + 12, v);
+        wasm_v128_store(p + i + 16, v);
+        wasm_v128_store(p + i + 32, v);
+        wasm_v128_store(p + i + 48, v);
     }
-    for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, v);
+    for (; i + 16 <= n; i += 16) wasm_v128_store(p + i, v);
     for (; i < n; ++i) p[i] = c;
 }
-__attribute__((no_builtin("memcpy"))) void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
-    if (n >= 256) {
-        std::memcpy(p, from, n * sizeof(Pixel));
+__attribute__((no_builtin("memcpy"))) void copyRow(Index* p, const Index* from, std::size_t n) {
+    if (n >= 1024) {
+        std::memcpy(p, from, n);
         return;
     }
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const v128_t a = wasm_v128_load(from + i), b = wasm_v128_load(from + i + 4);
+    for (; i + 32 <= n; i += 32) {
+        const v128_t a = wasm_v128_load(from + i), b = wasm_v128_load(from + i + 16);
         wasm_v128_store(p + i, a);
-        wasm_v128_store(p + i + 4, b);
+        wasm_v128_store(p + i + 16, b);
     }
+    for (; i + 16 <= n; i += 16) wasm_v128_store(p + i, wasm_v128_load(from + i));
     for (; i < n; ++i) p[i] = from[i];
 }
 #else
-void fillRow(Pixel* p, std::size_t n, Pixel c) {
-    std::fill_n(p, n, c);
+void fillRow(Index* p, std::size_t n, Index c) {
+    std::memset(p, c, n);
 }
-void copyRow(Pixel* p, const Pixel* from, std::size_t n) {
-    std::memcpy(p, from, n * sizeof(Pixel));
+void copyRow(Index* p, const Index* from, std::size_t n) {
+    std::memcpy(p, from, n);
 }
 #endif
 
-// Runs of pixels that are, or are not, one of two colours, looked for four
-// pixels at a time with the target's 128-bit vectors where it has them.
+// Runs of pixels that are, or are not, one of two indices, looked for
+// sixteen pixels at a time with the target's 128-bit vectors where it has
+// them.
 struct Closed {
-    Pixel a, b;
+    Index a, b;
+    static constexpr int kStep = 16;
 
     // Bit i set when p[i] is a or b.
-    unsigned four(const Pixel* p) const {
+    unsigned many(const Index* p) const {
 #if defined(__wasm_simd128__)
         const v128_t v = wasm_v128_load(p);
         return unsigned(
-            wasm_i32x4_bitmask(wasm_v128_or(wasm_i32x4_eq(v, wasm_i32x4_splat(int(a))),
-                                            wasm_i32x4_eq(v, wasm_i32x4_splat(int(b))))));
+            wasm_i8x16_bitmask(wasm_v128_or(wasm_i8x16_eq(v, wasm_i8x16_splat(std::int8_t(a))),
+                                            wasm_i8x16_eq(v, wasm_i8x16_splat(std::int8_t(b))))));
 #elif defined(__SSE2__)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return unsigned(_mm_movemask_ps(
-            _mm_castsi128_ps(_mm_or_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(a))),
-                                          _mm_cmpeq_epi32(v, _mm_set1_epi32(int(b)))))));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(a))),
+                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(char(b))))));
 #else
         unsigned m = 0;
-        for (int i = 0; i < 4; ++i) m |= unsigned(is(p[i])) << i;
+        for (int i = 0; i < kStep; ++i) m |= unsigned(is(p[i])) << i;
         return m;
 #endif
     }
-    bool is(Pixel p) const {
+    bool is(Index p) const {
         return p == a || p == b;
     }
 
+    // Where the row is long enough, the last few pixels before `to` are
+    // looked at as the kStep that start at them (going left: end at them),
+    // the bits beyond `to` masked off, rather than one by one.
+    int rowEnd;  // the last x of a row
+
     // The first x in [from, to] whose pixel is closed, or to + 1.
-    int nextClosed(const Pixel* row, int from, int to) const {
+    int nextClosed(const Index* row, int from, int to) const {
         int x = from;
-        for (; x + 3 <= to; x += 4)
-            if (const unsigned m = four(row + x)) return x + std::countr_zero(m);
+        for (; x + kStep - 1 <= to; x += kStep)
+            if (const unsigned m = many(row + x)) return x + std::countr_zero(m);
+        if (x > to) return to + 1;
+        if (x + kStep - 1 <= rowEnd) {
+            const unsigned m = many(row + x) & ((1u << (to - x + 1)) - 1);
+            return m ? x + std::countr_zero(m) : to + 1;
+        }
         for (; x <= to; ++x)
             if (is(row[x])) return x;
         return to + 1;
     }
     // The first x in [from, to] whose pixel is open, or to + 1.
-    int nextOpen(const Pixel* row, int from, int to) const {
+    int nextOpen(const Index* row, int from, int to) const {
         int x = from;
-        for (; x + 3 <= to; x += 4)
-            if (const unsigned m = ~four(row + x) & 15u) return x + std::countr_zero(m);
+        for (; x + kStep - 1 <= to; x += kStep)
+            if (const unsigned m = ~many(row + x) & 0xFFFFu) return x + std::countr_zero(m);
+        if (x > to) return to + 1;
+        if (x + kStep - 1 <= rowEnd) {
+            const unsigned m = ~many(row + x) & ((1u << (to - x + 1)) - 1);
+            return m ? x + std::countr_zero(m) : to + 1;
+        }
         for (; x <= to; ++x)
             if (!is(row[x])) return x;
         return to + 1;
     }
     // The last x in [to, from] whose pixel is closed, or to - 1.
-    int prevClosed(const Pixel* row, int from, int to) const {
+    int prevClosed(const Index* row, int from, int to) const {
         int x = from;
-        for (; x - 3 >= to; x -= 4)
-            if (const unsigned m = four(row + x - 3)) return x - 3 + (31 - std::countl_zero(m));
+        for (; x - (kStep - 1) >= to; x -= kStep)
+            if (const unsigned m = many(row + x - (kStep - 1)))
+                return x - (kStep - 1) + (31 - std::countl_zero(m));
+        if (x < to) return to - 1;
+        if (x - (kStep - 1) >= 0) {
+            // Bits for the pixels x - 15 .. x; only those from `to` on count.
+            const int first = x - (kStep - 1);
+            const unsigned m = many(row + first) & ~((1u << (to - first)) - 1);
+            return m ? first + (31 - std::countl_zero(m)) : to - 1;
+        }
         for (; x >= to; --x)
             if (is(row[x])) return x;
         return to - 1;
@@ -164,7 +198,7 @@ struct Closed {
 }  // namespace
 
 Pixel paletteColor(int index) {
-    return kPalette[std::size_t(index & 15)];
+    return kPalette[toIndex(index)];
 }
 
 void Rect::unite(const Rect& o) {
@@ -182,7 +216,7 @@ void Rect::unite(const Rect& o) {
 Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(std::size_t(width_) * std::size_t(height_), kWhitePixel),
+      pixels_(std::size_t(width_) * std::size_t(height_), kWhiteIndex),
       tilesX_((width_ + kTile - 1) >> kTileShift),
       tilesY_((height_ + kTile - 1) >> kTileShift),
       tiles_(std::size_t(tilesX_) * std::size_t(tilesY_), 0),
@@ -194,19 +228,167 @@ Bitmap::Bitmap(int width, int height)
 }
 
 Pixel Bitmap::pixel(int x, int y) const {
-    return contains(x, y) ? pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] : 0;
+    return contains(x, y)
+               ? paletteColor(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)])
+               : 0;
 }
 
-void Bitmap::plot(int x, int y, Pixel c) {
+namespace {
+
+// Byte k of every word of a colour table, as sixteen bytes a palette index
+// looks up all at once.
+struct ByteTables {
+    alignas(16) std::uint8_t byte[4][kPaletteSize];
+    explicit ByteTables(const Bitmap::ColourTable& table) {
+        for (int i = 0; i < kPaletteSize; ++i)
+            for (int k = 0; k < 4; ++k) byte[k][i] = std::uint8_t(table[std::size_t(i)] >> (8 * k));
+    }
+};
+
+void expandRow(const Index* from, std::size_t n, const Bitmap::ColourTable& table,
+               std::uint32_t* to) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = table[toIndex(from[i])];
+}
+
+// A repaint expands every pixel it shows, so this is most of what showing
+// the bitmap costs beyond the copy: sixteen (or thirty-two) indices at a
+// time look up each byte of their words, and the four results are
+// interleaved into words.
+#if defined(__wasm_simd128__)
+constexpr int kWideLevel = 1;
+int wideLevel() {
+    return kWideLevel;
+}
+void expandRowWide(int, const Index* from, std::size_t n, const ByteTables& t,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    const v128_t t0 = wasm_v128_load(t.byte[0]), t1 = wasm_v128_load(t.byte[1]);
+    const v128_t t2 = wasm_v128_load(t.byte[2]), t3 = wasm_v128_load(t.byte[3]);
+    const v128_t low = wasm_i8x16_splat(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const v128_t v = wasm_v128_and(wasm_v128_load(from + i), low);
+        const v128_t b0 = wasm_i8x16_swizzle(t0, v), b1 = wasm_i8x16_swizzle(t1, v);
+        const v128_t b2 = wasm_i8x16_swizzle(t2, v), b3 = wasm_i8x16_swizzle(t3, v);
+        const v128_t lo01 =
+            wasm_i8x16_shuffle(b0, b1, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t hi01 = wasm_i8x16_shuffle(b0, b1, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
+                                               14, 30, 15, 31);
+        const v128_t lo23 =
+            wasm_i8x16_shuffle(b2, b3, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const v128_t hi23 = wasm_i8x16_shuffle(b2, b3, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29,
+                                               14, 30, 15, 31);
+        wasm_v128_store(to + i, wasm_i16x8_shuffle(lo01, lo23, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(to + i + 4, wasm_i16x8_shuffle(lo01, lo23, 4, 12, 5, 13, 6, 14, 7, 15));
+        wasm_v128_store(to + i + 8, wasm_i16x8_shuffle(hi01, hi23, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(to + i + 12, wasm_i16x8_shuffle(hi01, hi23, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    expandRow(from + i, n - i, table, to + i);
+}
+#elif defined(KUSABI_X86_WIDE)
+// SSSE3 (every x86-64 processor since about 2008) and AVX2 (since about
+// 2013), asked of the processor once.
+int wideLevel() {
+    static const int level = __builtin_cpu_supports("avx2")    ? 2
+                             : __builtin_cpu_supports("ssse3") ? 1
+                                                               : 0;
+    return level;
+}
+__attribute__((target("ssse3"))) std::size_t expandSsse3(const Index* from, std::size_t n,
+                                                         const ByteTables& t, std::uint32_t* to) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(t.byte);
+    const __m128i t0 = _mm_load_si128(bytes), t1 = _mm_load_si128(bytes + 1);
+    const __m128i t2 = _mm_load_si128(bytes + 2), t3 = _mm_load_si128(bytes + 3);
+    const __m128i low = _mm_set1_epi8(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), low);
+        const __m128i b0 = _mm_shuffle_epi8(t0, v), b1 = _mm_shuffle_epi8(t1, v);
+        const __m128i b2 = _mm_shuffle_epi8(t2, v), b3 = _mm_shuffle_epi8(t3, v);
+        const __m128i lo01 = _mm_unpacklo_epi8(b0, b1), hi01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
+        auto* out = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo01, lo23));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi01, hi23));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi01, hi23));
+    }
+    return i;
+}
+// The same in both 128-bit halves at once; the halves' results are then
+// put back in order.
+__attribute__((target("avx2"))) std::size_t expandAvx2(const Index* from, std::size_t n,
+                                                       const ByteTables& t, std::uint32_t* to) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(t.byte);
+    const __m256i t0 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes));
+    const __m256i t1 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 1));
+    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 2));
+    const __m256i t3 = _mm256_broadcastsi128_si256(_mm_load_si128(bytes + 3));
+    const __m256i low = _mm256_set1_epi8(kPaletteSize - 1);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), low);
+        const __m256i b0 = _mm256_shuffle_epi8(t0, v), b1 = _mm256_shuffle_epi8(t1, v);
+        const __m256i b2 = _mm256_shuffle_epi8(t2, v), b3 = _mm256_shuffle_epi8(t3, v);
+        const __m256i lo01 = _mm256_unpacklo_epi8(b0, b1), hi01 = _mm256_unpackhi_epi8(b0, b1);
+        const __m256i lo23 = _mm256_unpacklo_epi8(b2, b3), hi23 = _mm256_unpackhi_epi8(b2, b3);
+        // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+        const __m256i a = _mm256_unpacklo_epi16(lo01, lo23), b = _mm256_unpackhi_epi16(lo01, lo23);
+        const __m256i c = _mm256_unpacklo_epi16(hi01, hi23), d = _mm256_unpackhi_epi16(hi01, hi23);
+        auto* out = reinterpret_cast<__m256i*>(to + i);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(c, d, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(a, b, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(c, d, 0x31));
+    }
+    return i + expandSsse3(from + i, n - i, t, to + i);
+}
+void expandRowWide(int level, const Index* from, std::size_t n, const ByteTables& t,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    const std::size_t done = level >= 2 ? expandAvx2(from, n, t, to) : expandSsse3(from, n, t, to);
+    expandRow(from + done, n - done, table, to + done);
+}
+#else
+int wideLevel() {
+    return 0;
+}
+void expandRowWide(int, const Index* from, std::size_t n, const ByteTables&,
+                   const Bitmap::ColourTable& table, std::uint32_t* to) {
+    expandRow(from, n, table, to);
+}
+#endif
+
+}  // namespace
+
+void Bitmap::expand(const Rect& r, const ColourTable& table, std::uint32_t* out,
+                    std::size_t outStride) const {
+    const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+    const int x1 = std::min(r.x1, width_ - 1), y1 = std::min(r.y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const std::size_t n = std::size_t(x1 - x0 + 1);
+    const int level = wideLevel();
+    const ByteTables bytes(table);
+    for (int y = y0; y <= y1; ++y) {
+        const Index* from = pixels_.data() + std::size_t(y) * std::size_t(width_) + x0;
+        std::uint32_t* to = out + std::size_t(y - r.y0) * outStride + std::size_t(x0 - r.x0);
+        if (level > 0)
+            expandRowWide(level, from, n, bytes, table, to);
+        else
+            expandRow(from, n, table, to);
+    }
+}
+
+void Bitmap::plot(int x, int y, Index c) {
     if (contains(x, y)) pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = c;
 }
 
-void Bitmap::span(int y, int xa, int xb, Pixel c) {
+void Bitmap::span(int y, int xa, int xb, Index c) {
     if (y < 0 || y >= height_) return;
     xa = std::max(xa, 0);
     xb = std::min(xb, width_ - 1);
     if (xa > xb) return;
-    Pixel* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+    Index* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
     std::fill(row + xa, row + xb + 1, c);
 }
 
@@ -227,7 +409,7 @@ void Bitmap::touchedSpan(int y, int xa, int xb) {
 
 void Bitmap::line(double x1, double y1, double x2, double y2, int paletteIndex) {
     if (!finite(x1, y1, x2, y2) || width_ == 0 || height_ == 0) return;
-    const Pixel c = paletteColor(paletteIndex);
+    const Index c = toIndex(paletteIndex);
     if (drawWidth_ <= 1)
         thinLine(x1, y1, x2, y2, c, Rect{0, 0, width_ - 1, height_ - 1});
     else
@@ -240,13 +422,13 @@ void Bitmap::thinLineWithin(double x1, double y1, double x2, double y2, int pale
     const Rect r{std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, width_ - 1),
                  std::min(clip.y1, height_ - 1)};
     if (r.empty()) return;
-    thinLine(x1, y1, x2, y2, paletteColor(paletteIndex), r);
+    thinLine(x1, y1, x2, y2, toIndex(paletteIndex), r);
 }
 
 // Bresenham without the walk: the pixel of major step i is computed
 // directly, so only the steps that land inside the bitmap are visited and
 // the clipped line sets exactly the pixels the full line would.
-void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip) {
+void Bitmap::thinLine(double x1, double y1, double x2, double y2, Index c, const Rect& clip) {
     i64 ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
     const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
 
@@ -323,7 +505,7 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
     const i64 b0 = b1 + dir * off;
     const int x0 = int(xMajor ? a1 + iLo : b0), y0 = int(xMajor ? b0 : a1 + iLo);
     const int count = int(iHi - iLo) + 1;
-    Pixel* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
+    Index* px = pixels_.data() + std::ptrdiff_t(y0) * width_ + x0;
     // A tile column of steps at once, for skipping it whole: the wraps of R
     // they make and where R ends.
     const i64 tileWraps = steps == 0 ? 0 : kTile * twoRise / twoSteps;
@@ -331,7 +513,7 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
     // White drawn over tiles that hold only white changes nothing and marks
     // nothing, so those stretches are stepped over. The erasing strokes of
     // the sectors run the whole length of a side, mostly over such tiles.
-    const bool erasing = c == kWhitePixel;
+    const bool erasing = c == kWhiteIndex;
     // The walk goes one tile column of the major axis at a time and marks
     // each tile it changed once, with both coordinates kept to mark the
     // tiles the line crosses rather than its whole bounding box.
@@ -394,7 +576,7 @@ void Bitmap::thinLine(double x1, double y1, double x2, double y2, Pixel c, const
 // at a time. Each row's run is the union of the runs of the two end discs
 // and of the band between them, which is one interval because the capsule is
 // convex.
-void Bitmap::wideLine(double x1, double y1, double x2, double y2, int width, Pixel c) {
+void Bitmap::wideLine(double x1, double y1, double x2, double y2, int width, Index c) {
     // Centred on a pixel, an even width would reach w/2 pixels to both sides:
     // w + 1 across. Through the pixel corner up and left of each point every
     // pixel centre is a half-pixel off w/2 on a level or upright cut, so the
@@ -463,7 +645,7 @@ void Bitmap::wideLine(double x1, double y1, double x2, double y2, int width, Pix
 void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || radius < 0 || width_ == 0 || height_ == 0)
         return;
-    const Pixel c = paletteColor(paletteIndex);
+    const Index c = toIndex(paletteIndex);
     // A centre this far out is off by more than any radius, so the clamp
     // changes nothing visible; r*r still fits since radius < 2^31.
     const double far = 8589934592.0;  // 2^33
@@ -496,7 +678,7 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
         }
         const int cx0 = int(x0), cy0 = int(y0);
         auto set = [&](int x, int y) {
-            Pixel& p = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+            Index& p = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
             if (p == c) return;
             p = c;
             markPixel(int(x), int(y));
@@ -558,21 +740,21 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
 // through, so the region is coloured only once it is complete.
 void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     if (fillStyle_ != FillStyle::Solid || !contains(x, y)) return;
-    const Pixel border = paletteColor(borderPaletteIndex);
-    const Pixel fill = paletteColor(fillColor_);
+    const Index border = toIndex(borderPaletteIndex);
+    const Index fill = toIndex(fillColor_);
     const std::size_t w = std::size_t(width_);
-    Pixel* const px = pixels_.data();
+    Index* const px = pixels_.data();
     if (px[std::size_t(y) * w + std::size_t(x)] == border) return;
 
-    // The marker no palette colour can be (its alpha is 0) doubles as the
-    // visited mark: the region may already hold the fill colour, so the fill
-    // colour itself cannot serve.
-    constexpr Pixel kVisited = 0x00000001u;
-    const Closed closed{border, kVisited};
+    // The marker no palette index can be doubles as the visited mark: the
+    // region may already hold the fill colour, so the fill colour itself
+    // cannot serve.
+    constexpr Index kVisited = kPaletteSize;
+    const Closed closed{border, kVisited, width_ - 1};
     const int last = width_ - 1;
 
     runs_.clear();
-    auto take = [&](Pixel* row, int ry, int xl, int xr, int dy, int pl, int pr) {
+    auto take = [&](Index* row, int ry, int xl, int xr, int dy, int pl, int pr) {
         std::fill(row + xl, row + xr + 1, kVisited);
         touchedSpan(ry, xl, xr);
         runs_.push_back({xl, xr, ry, dy, pl, pr});
@@ -581,7 +763,7 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     // going dy from the run [pl, pr].
     auto takeRunsMeeting = [&](int ry, int a, int b, int dy, int pl, int pr) {
         if (ry < 0 || ry >= height_ || a > b) return;
-        Pixel* row = px + std::size_t(ry) * w;
+        Index* row = px + std::size_t(ry) * w;
         for (int o = closed.nextOpen(row, a, b); o <= b;) {
             const int xl = o == a ? closed.prevClosed(row, a - 1, 0) + 1 : o;
             const int xr = closed.nextClosed(row, o, last) - 1;
@@ -590,7 +772,7 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
         }
     };
     {
-        Pixel* row = px + std::size_t(y) * w;
+        Index* row = px + std::size_t(y) * w;
         take(row, y, closed.prevClosed(row, x, 0) + 1, closed.nextClosed(row, x, last) - 1, 0, 0,
              -1);
     }
@@ -607,7 +789,7 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
         takeRunsMeeting(r.y - r.dy, r.parent1 + 1, r.x1, -r.dy, r.x0, r.x1);
     }
     for (const Run& r : runs_) {
-        Pixel* row = px + std::size_t(r.y) * w;
+        Index* row = px + std::size_t(r.y) * w;
         std::fill(row + r.x0, row + r.x1 + 1, fill);
     }
 }
@@ -634,7 +816,7 @@ void Bitmap::clear() {
                 const std::size_t first = std::size_t(y) * w + std::size_t(x0);
                 const std::size_t count = std::size_t(x1 - x0);
                 if (background_.empty())
-                    fillRow(pixels_.data() + first, count, kWhitePixel);
+                    fillRow(pixels_.data() + first, count, kWhiteIndex);
                 else
                     copyRow(pixels_.data() + first, background_.data() + first, count);
             }
@@ -649,9 +831,9 @@ void Bitmap::setBackgroundFromCurrent() {
     background_ = pixels_;  // reuses the buffer after the first time
     whiteBackground_.assign(tiles_.size(), 1);
     for (int y = 0; y < height_; ++y) {
-        const Pixel* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+        const Index* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
         for (int x = 0; x < width_; ++x)
-            if (row[x] != kWhitePixel)
+            if (row[x] != kWhiteIndex)
                 whiteBackground_[std::size_t((y >> kTileShift) * tilesX_ + (x >> kTileShift))] = 0;
     }
     // Nothing differs from the background now.

@@ -7,12 +7,18 @@
 
 namespace paint {
 
-// A pixel is 0xFFRRGGBB, the layout of QImage::Format_RGB32, so the window
-// can show the bitmap's own memory without copying it.
+// A colour as 0xFFRRGGBB.
 using Pixel = std::uint32_t;
+
+// What the bitmap holds for a pixel: its index in the palette. Every colour
+// it draws is a palette colour, so one byte a pixel is all it needs (a
+// quarter of the colours' memory), and a shell shows it through the palette
+// as a colour table (QImage::Format_Indexed8) without a copy.
+using Index = std::uint8_t;
 
 // The classic 16-colour palette, addressed by index 0..15.
 Pixel paletteColor(int index);
+inline constexpr int kPaletteSize = 16;
 
 inline constexpr int kBlack = 0;
 inline constexpr int kBlue = 9;
@@ -40,11 +46,20 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const Pixel* data() const { return pixels_.data(); }
-    int bytesPerLine() const { return width_ * int(sizeof(Pixel)); }
+    // The palette indices, a row after another, bytesPerLine() apart.
+    const Index* data() const { return pixels_.data(); }
+    int bytesPerLine() const { return width_ * int(sizeof(Index)); }
 
-    // Out-of-range reads answer 0 (black is never a fill seed anyway).
+    // The pixel's colour. Out-of-range reads answer 0, which no palette
+    // colour is (black is never a fill seed anyway).
     Pixel pixel(int x, int y) const;
+
+    // The pixels of `r` that lie on the bitmap as the words of `table`, one
+    // per palette index: pixel (x, y) at out[(y - r.y0) * outStride + x - r.x0].
+    // Each shell names its own layout of a colour this way.
+    using ColourTable = std::array<std::uint32_t, kPaletteSize>;
+    void expand(const Rect& r, const ColourTable& table, std::uint32_t* out,
+                std::size_t outStride) const;
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
     // Draw settings, as the surface keeps them between calls.
@@ -89,16 +104,16 @@ public:
     const std::vector<Rect>& takeDamage();
 
 private:
-    void plot(int x, int y, Pixel c);           // bounds-checked
-    void span(int y, int xa, int xb, Pixel c);  // clipped horizontal run
-    void thinLine(double x1, double y1, double x2, double y2, Pixel c, const Rect& clip);
-    void wideLine(double x1, double y1, double x2, double y2, int width, Pixel c);
+    void plot(int x, int y, Index c);           // bounds-checked
+    void span(int y, int xa, int xb, Index c);  // clipped horizontal run
+    void thinLine(double x1, double y1, double x2, double y2, Index c, const Rect& clip);
+    void wideLine(double x1, double y1, double x2, double y2, int width, Index c);
     void touched(const Rect& r);
     void touchedSpan(int y, int xa, int xb);  // a run inside the bitmap
 
     int width_, height_;
-    std::vector<Pixel> pixels_;
-    std::vector<Pixel> background_;  // empty: plain white
+    std::vector<Index> pixels_;
+    std::vector<Index> background_;  // empty: plain white
 
     int drawWidth_ = 1;
     FillStyle fillStyle_ = FillStyle::Transparent;

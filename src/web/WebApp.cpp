@@ -4,9 +4,11 @@
 // converted only where it changed.
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +26,8 @@ struct App {
 
 std::unique_ptr<App> app;
 std::string out;  // the last JSON answer; valid until the next call
-std::vector<std::uint8_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight * 4);
+// RGBA bytes, a word a pixel.
+std::vector<std::uint32_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight);
 std::vector<int> rects;
 std::vector<paint::Rect> merged;
 std::vector<double> lines;
@@ -159,22 +162,23 @@ void text(window::TextId id) {
     out += '}';
 }
 
-// The bitmap's 0xAARRGGBB pixels of `r` into the RGBA picture.
+// The palette as the RGBA bytes the canvas takes, one word a colour.
+const paint::Bitmap::ColourTable kRgbaPalette = [] {
+    paint::Bitmap::ColourTable t{};
+    for (int i = 0; i < paint::kPaletteSize; ++i) {
+        const paint::Pixel p = paint::paletteColor(i);
+        const std::uint8_t bytes[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
+                                       0xFF};
+        std::memcpy(&t[std::size_t(i)], bytes, 4);
+    }
+    return t;
+}();
+
+// The bitmap's palette indices of `r` into the RGBA picture.
 void convert(const paint::Rect& r) {
     const paint::Bitmap& b = app->form.gamen();
     const auto w = std::size_t(b.width());
-    for (int y = r.y0; y <= r.y1; ++y) {
-        const paint::Pixel* src = b.data() + std::size_t(y) * w;
-        std::uint8_t* dst = rgba.data() + std::size_t(y) * w * 4;
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const paint::Pixel p = src[x];
-            std::uint8_t* d = dst + std::size_t(x) * 4;
-            d[0] = std::uint8_t(p >> 16);
-            d[1] = std::uint8_t(p >> 8);
-            d[2] = std::uint8_t(p);
-            d[3] = 0xFF;
-        }
-    }
+    b.expand(r, kRgbaPalette, rgba.data() + std::size_t(r.y0) * w + std::size_t(r.x0), w);
 }
 
 template <typename Ids, typename Each>
@@ -417,7 +421,7 @@ EMSCRIPTEN_KEEPALIVE const int* kusabi_damage_rects() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kusabi_rgba() {
-    return rgba.data();
+    return reinterpret_cast<const std::uint8_t*>(rgba.data());
 }
 
 // One raw pointer event on the canvas: action 0 down, 1 move, 2 up,

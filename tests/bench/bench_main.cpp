@@ -294,11 +294,14 @@ private:
 };
 
 // The targets: about 1.5 times each ratio a quiet run measured (0.26, 0.27,
-// 0.33, 0.55, 1.92, 1.95, 2.49).
+// 0.33, 1.50, 1.92, 1.95, 2.49). The canvas is repainted in bands of 32
+// rows; one blit of the whole canvas, as it was, Qt spread over its thread
+// pool, whose waits on a loaded machine made the bare repaint's wall time
+// up to 1.6 times its CPU time, and the end-to-end ratio 0.55 of that.
 constexpr double kDragCoreVsFill = 0.40;
 constexpr double kWindowVsFill = 0.40;
 constexpr double kDragCoreVsQPainter = 0.50;
-constexpr double kEndToEndVsRepaint = 0.85;
+constexpr double kEndToEndVsRepaint = 2.3;
 constexpr double kLongDragTail = 2.9;
 constexpr double kNonClearTail = 2.9;
 constexpr double kEraserTail = 3.7;

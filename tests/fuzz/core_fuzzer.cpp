@@ -348,8 +348,8 @@ FuzzPlatform* platform = nullptr;
 // The bitmap as a shell shows it: brought over from the core's bitmap only
 // where the damage says, as a shell repaints. A pixel that changed outside
 // the damage leaves the two different.
-std::vector<paint::Pixel> shownPixels;
-std::vector<paint::Pixel> initialPixels;
+std::vector<paint::Index> shownPixels;
+std::vector<paint::Index> initialPixels;
 std::vector<window::Control> shownControls;
 std::vector<window::LineOverlay> shownLines;
 window::ShapeOverlay shownShape;
@@ -369,13 +369,13 @@ bool everyPixel = false;
 // which would make them the whole run. Copies the damaged area over and
 // says whether it holds a black pixel.
 __attribute__((no_sanitize("address", "undefined", "coverage"))) bool bringOver(
-    const paint::Pixel* now, paint::Pixel* shown, int w, const paint::Rect& r) {
-    const paint::Pixel kBlack = paint::paletteColor(paint::kBlack);
+    const paint::Index* now, paint::Index* shown, int w, const paint::Rect& r) {
+    const paint::Index kBlack = paint::kBlack;
     unsigned dark = 0;
     for (int y = r.y0; y <= r.y1; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(w);
         for (int x = r.x0; x <= r.x1; ++x) {
-            const paint::Pixel p = now[row + std::size_t(x)];
+            const paint::Index p = now[row + std::size_t(x)];
             dark |= p == kBlack;
             shown[row + std::size_t(x)] = p;
         }
@@ -385,10 +385,10 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) bool bringOver(
 
 // The first pixel of rows y0..y1 that differs, or -1.
 __attribute__((no_sanitize("address", "undefined", "coverage"))) long firstDifference(
-    const paint::Pixel* now, const paint::Pixel* shown, int w, int y0, int y1) {
+    const paint::Index* now, const paint::Index* shown, int w, int y0, int y1) {
     for (int y = y0; y <= y1; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(w);
-        paint::Pixel diff = 0;
+        unsigned diff = 0;
         for (int x = 0; x < w; ++x) diff |= now[row + std::size_t(x)] ^ shown[row + std::size_t(x)];
         if (diff == 0) continue;
         for (int x = 0; x < w; ++x)
@@ -400,8 +400,8 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) long firstDiffe
 UNTRACED void checkBitmap(bool allRows) {
     paint::Bitmap& b = form->gamen();
     const int w = b.width(), h = b.height();
-    const paint::Pixel* now = b.data();
-    paint::Pixel* shown = shownPixels.data();
+    const paint::Index* now = b.data();
+    paint::Index* shown = shownPixels.data();
     bool black = false;
     for (const paint::Rect& r : b.takeDamage()) {
         REQUIRE(!r.empty());
@@ -1047,7 +1047,7 @@ void startOver() {
     // very image of start-up.
     if (!form->gamen().hasBackground())
         REQUIRE(std::memcmp(shownPixels.data(), initialPixels.data(),
-                            initialPixels.size() * sizeof(paint::Pixel)) == 0);
+                            initialPixels.size() * sizeof(paint::Index)) == 0);
     pf.name.clear();
     pf.outcome = PrintOutcome::Printed;
     lastX = 400;

@@ -148,9 +148,9 @@ WindowState& s() {
 // of libFuzzer's comparison tracing, which would make it the whole run.
 __attribute__((no_sanitize("address", "undefined", "coverage"))) bool holdsBlack(
     const paint::Bitmap& b) {
-    const paint::Pixel* p = b.data();
+    const paint::Index* p = b.data();
     const std::size_t n = std::size_t(b.width()) * std::size_t(b.height());
-    const paint::Pixel black = paint::paletteColor(paint::kBlack);
+    const paint::Index black = paint::kBlack;
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) any |= p[i] == black;
     return any;

@@ -1,5 +1,5 @@
 // The bitmap's shortcuts (white strokes stepping over tiles that hold only
-// white, the fill taking whole runs four pixels at a time, a clear joining
+// white, the fill taking whole runs sixteen pixels at a time, a clear joining
 // runs of tiles across gaps) against a plain model that visits every pixel:
 // the same pixels, and the same damage, tile for tile.
 #include <gtest/gtest.h>

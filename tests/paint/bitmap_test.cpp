@@ -28,8 +28,12 @@ const Pixel kBluePx = 0xFF0000FFu;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Every pixel's colour, row after row.
 std::vector<Pixel> snapshot(const Bitmap& b) {
-    return {b.data(), b.data() + std::size_t(b.width()) * std::size_t(b.height())};
+    std::vector<Pixel> px;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) px.push_back(b.pixel(x, y));
+    return px;
 }
 
 int count(const Bitmap& b, Pixel c) {
@@ -207,7 +211,7 @@ TEST(BitmapBasics, StartsWhiteWithDefaultSettings) {
     Bitmap b(802, 626);
     EXPECT_EQ(b.width(), 802);
     EXPECT_EQ(b.height(), 626);
-    EXPECT_EQ(b.bytesPerLine(), 802 * 4);
+    EXPECT_EQ(b.bytesPerLine(), 802);
     EXPECT_TRUE(allWhite(b));
     EXPECT_EQ(b.drawWidth(), 1);
     EXPECT_EQ(b.fillStyle(), FillStyle::Transparent);
@@ -1019,5 +1023,78 @@ TEST(BitmapEdges, DrawingAtAndPastEveryEdge) {
     none.clear();
     EXPECT_TRUE(none.takeDamage().empty());
 }
+
+// A shell takes the bitmap's colours through a table of its own (the page's
+// RGBA words, the desktop's 0xFFRRGGBB), sixteen or thirty-two pixels at a
+// time where the processor can: each word is its index's, at any width and
+// offset, and nothing outside the part of the rectangle on the bitmap is
+// written.
+struct ExpandCase {
+    const char* name;
+    int w, h;
+    Rect r;
+};
+std::ostream& operator<<(std::ostream& os, const ExpandCase& c) {
+    return os << c.name;
+}
+class BitmapExpand : public testing::TestWithParam<ExpandCase> {};
+
+TEST_P(BitmapExpand, EveryWordIsItsIndexsEntry) {
+    const ExpandCase& c = GetParam();
+    Bitmap b(c.w, c.h);
+    // Each pixel a colour unlike its neighbours', every colour used.
+    std::mt19937 rng(7);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            b.setDrawWidth(1);
+            b.line(x, y, x, y, int(rng() % 16));
+        }
+    // Four distinct bytes a word, so any byte put in the wrong place shows.
+    Bitmap::ColourTable table;
+    for (int i = 0; i < 16; ++i)
+        table[std::size_t(i)] = 0x01000000u * std::uint32_t(i + 1) |
+                                0x00010000u * std::uint32_t(16 + i) |
+                                0x00000100u * std::uint32_t(32 + i) | std::uint32_t(48 + i);
+    auto indexOf = [](Pixel p) {
+        for (int i = 0; i < 16; ++i)
+            if (paletteColor(i) == p) return i;
+        return -1;
+    };
+    const int rw = c.r.x1 - c.r.x0 + 1, rh = c.r.y1 - c.r.y0 + 1;
+    // A margin of words around the output on each side, left as they were.
+    const std::size_t stride = std::size_t(rw) + 8;
+    constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+    std::vector<std::uint32_t> out(stride * std::size_t(rh + 2), kUntouched);
+    b.expand(c.r, table, out.data() + stride + 4, stride);
+    int wrong = 0;
+    for (int oy = -1; oy <= rh; ++oy)
+        for (int ox = -4; ox < rw + 4; ++ox) {
+            const int x = c.r.x0 + ox, y = c.r.y0 + oy;
+            const bool inside = ox >= 0 && ox < rw && oy >= 0 && oy < rh && b.contains(x, y);
+            const std::uint32_t want =
+                inside ? table[std::size_t(indexOf(b.pixel(x, y)))] : kUntouched;
+            const std::uint32_t got = out[std::size_t(oy + 1) * stride + std::size_t(ox + 4)];
+            if (got != want && wrong++ < 5)
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got << " not "
+                              << want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+const ExpandCase kExpandCases[] = {
+    {"whole_canvas", 802, 626, {0, 0, 801, 625}},
+    {"one_pixel", 802, 626, {400, 300, 400, 300}},
+    {"fifteen_wide", 802, 626, {1, 2, 15, 40}},
+    {"sixteen_wide", 802, 626, {16, 0, 31, 3}},
+    {"seventeen_wide", 802, 626, {3, 5, 19, 9}},
+    {"thirty_one_wide", 802, 626, {7, 7, 37, 8}},
+    {"thirty_three_wide", 802, 626, {30, 600, 62, 625}},
+    {"forty_nine_wide", 802, 626, {753, 0, 801, 20}},
+    {"past_every_edge", 40, 30, {-5, -3, 47, 35}},
+    {"wholly_outside", 40, 30, {41, 0, 60, 10}},
+    {"narrow_bitmap", 3, 5, {0, 0, 2, 4}},
+};
+INSTANTIATE_TEST_SUITE_P(Shells, BitmapExpand, ::testing::ValuesIn(kExpandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The drag path runs on every mouse move: once warm it must not allocate,
 // or long drags would stutter. Counted by replacing the global allocator
-// for this test binary.
+// for this test binary, which also weighs what the bitmap keeps.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,10 +14,12 @@
 
 namespace {
 std::atomic<long> allocations{0};
-}
+std::atomic<long long> bytesAllocated{0};
+}  // namespace
 
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    bytesAllocated.fetch_add((long long)n, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -56,6 +58,28 @@ TEST(DragPath, AllocatesNothingOnceWarm) {
     const long before = allocations.load();
     for (int i = 2000; i < 12000; ++i) move(i);
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// The canvas is most of the program's own memory: a byte a pixel, its
+// background picture (once a print sets one) a byte a pixel more, and the
+// tiles' flags and the buffers kept for the drag path a small part beside
+// them.
+TEST(BitmapFootprint, AByteAPixelAndAnotherForTheBackground) {
+    const double pixels = 802.0 * 626.0;
+    const long long before = bytesAllocated.load();
+    {
+        paint::Bitmap b(802, 626);
+        const long long own = bytesAllocated.load() - before;
+        EXPECT_LE(own / pixels, 1.15) << own << " bytes";
+        EXPECT_EQ(b.bytesPerLine(), 802);
+        b.line(10, 10, 300, 200, paint::kRed);
+        b.setBackgroundFromCurrent();
+        const long long withBackground = bytesAllocated.load() - before;
+        EXPECT_LE(withBackground / pixels, 2.2) << withBackground << " bytes";
+        // A second print's background reuses the first one's memory.
+        b.setBackgroundFromCurrent();
+        EXPECT_EQ(bytesAllocated.load() - before, withBackground);
+    }
 }
 
 using test_support::QuietPlatform;

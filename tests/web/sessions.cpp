@@ -145,7 +145,8 @@ private:
 
         Fnv pixels;
         const paint::Bitmap& b = f.gamen();
-        for (int i = 0; i < b.width() * b.height(); ++i) pixels.u32(b.data()[i]);
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) pixels.u32(b.pixel(x, y));
         out.push_back({"pixels",
                        {hex(pixels.h), num(b.width()) + "x" + num(b.height()),
                         "background " + num(int(b.hasBackground())),
