@@ -440,8 +440,14 @@
     const now = performance.now();
     let live = false;
     for (const l of layers) {
-      // A layer never drawn on stays blank, taking nothing.
-      if (l.c !== l.live || !l.drawn) continue;
+      if (l.c !== l.live) continue;
+      // A layer never drawn on is blank: its still canvas, left empty,
+      // shows the same and takes nothing to copy.
+      if (!l.drawn) {
+        l.live.replaceWith(l.still);
+        l.c = l.still;
+        continue;
+      }
       if (now - l.drawnAt < kSettleMs) {
         live = true;
         continue;

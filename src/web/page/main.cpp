@@ -282,8 +282,8 @@ std::string text(const window::Form1& form, window::TextId id) {
                               num(px(t.font.points)) + "px/1 " + face(t.font.family) +
                               ";color:" + hex(t.textRgb) + ";background:" + hex(t.backRgb);
     // Placed by a box of its own, as the script moves it.
-    const place = "transform:translate(" + num(window::shownPixel(t.left)) + "px," +
-                  num(window::shownPixel(t.top)) + "px)";
+    const std::string place = "transform:translate(" + num(window::shownPixel(t.left)) + "px," +
+                              num(window::shownPixel(t.top)) + "px)";
     return "<div class=\"at\" style=\"" + place + "\"><div class=\"text\" id=\"" +
            esc(elementId(t.name, t.index)) + "\" style=\"" + esc(style) + "\"" +
            (t.visible ? "" : " hidden") + ">" + esc(t.caption) + "</div></div>";
