@@ -179,41 +179,25 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     be(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
-// The bitmap's pixels exactly, as an indexed PNG while it has at most 256
-// colours (the start-up figure has a handful), else as RGB. No colour
-// space chunk: the browser takes it as sRGB, as it does the canvas.
+// The bitmap's pixels exactly, as an indexed PNG of the palette colours it
+// shows, in the order met. No colour space chunk: the browser takes it as
+// sRGB, as it does the canvas.
 std::string png(const paint::Bitmap& b) {
     const int w = b.width(), h = b.height();
     std::vector<std::uint32_t> palette;
     std::string raw;
     raw.reserve(std::size_t(w + 1) * h);
-    bool indexed = true;
-    for (int y = 0; y < h && indexed; ++y) {
+    for (int y = 0; y < h; ++y) {
         raw += '\0';
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = b.pixel(x, y) & 0xFFFFFF;
             std::size_t i = 0;
             while (i < palette.size() && palette[i] != p) ++i;
-            if (i == palette.size()) {
-                if (palette.size() == 256) {
-                    indexed = false;
-                    break;
-                }
-                palette.push_back(p);
-            }
+            if (i == palette.size()) palette.push_back(p);
             raw += char(i);
         }
     }
-    if (!indexed) {
-        raw.clear();
-        for (int y = 0; y < h; ++y) {
-            raw += '\0';
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t p = b.pixel(x, y);
-                raw += {char(p >> 16), char(p >> 8), char(p)};
-            }
-        }
-    }
+    if (palette.size() > 256) fail("the bitmap holds more colours than an indexed picture");
     uLongf size = compressBound(uLong(raw.size()));
     std::string z(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(z.data()), &size,
@@ -224,13 +208,11 @@ std::string png(const paint::Bitmap& b) {
     std::string ihdr;
     for (const std::uint32_t v : {std::uint32_t(w), std::uint32_t(h)})
         ihdr += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    ihdr += {8, char(indexed ? 3 : 2), 0, 0, 0};
+    ihdr += {8, 3, 0, 0, 0};
     chunk(out, "IHDR", ihdr);
-    if (indexed) {
-        std::string plte;
-        for (const std::uint32_t p : palette) plte += {char(p >> 16), char(p >> 8), char(p)};
-        chunk(out, "PLTE", plte);
-    }
+    std::string plte;
+    for (const std::uint32_t p : palette) plte += {char(p >> 16), char(p >> 8), char(p)};
+    chunk(out, "PLTE", plte);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", "");
     return out;
