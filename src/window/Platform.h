@@ -46,4 +46,18 @@ public:
     virtual void endProgram() = 0;
 };
 
+// A platform that is asked nothing: for a window that only drags, draws and
+// stretches, where no prompt, printer or exit comes into play (the page's
+// build-time writer, which writes the window as it starts, and tests).
+class QuietPlatform : public Platform {
+public:
+    void askName(const std::string&, const std::string&,
+                 std::function<void(const std::string&)>) override {}
+    void printWindow(std::function<void(PrintOutcome)>) override {}
+    void offerPdf(const std::string&, std::function<void(bool)>) override {}
+    void savePdf(const std::string&, std::function<void(PdfOutcome)>) override {}
+    void tell(const std::string&) override {}
+    void endProgram() override {}
+};
+
 }  // namespace window

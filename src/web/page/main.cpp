@@ -32,18 +32,6 @@
 
 namespace {
 
-// Answers nothing: the start-up state asks no question.
-class NoPlatform : public window::Platform {
-public:
-    void askName(const std::string&, const std::string&,
-                 std::function<void(const std::string&)>) override {}
-    void printWindow(std::function<void(window::PrintOutcome)>) override {}
-    void offerPdf(const std::string&, std::function<void(bool)>) override {}
-    void savePdf(const std::string&, std::function<void(window::PdfOutcome)>) override {}
-    void tell(const std::string&) override {}
-    void endProgram() override {}
-};
-
 [[noreturn]] void fail(const std::string& why) {
     std::cerr << "kusabi-page: " << why << '\n';
     std::exit(1);
@@ -340,7 +328,7 @@ void replace(std::string& s, std::string_view mark, const std::string& with) {
 
 int main(int argc, char** argv) {
     if (argc != 5) fail("usage: kusabi-page SHELL.html CORE.js CORE.wasm OUT.html");
-    NoPlatform platform;
+    window::QuietPlatform platform;  // the start-up state asks no question
     window::Form1 form(platform);
     std::string page = readFile(argv[1]);
     const std::string script = readFile(argv[2]);
