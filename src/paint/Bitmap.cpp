@@ -115,6 +115,41 @@ void copyRow(Index* p, const Index* from, std::size_t n) {
 }
 #endif
 
+// A run of the fill: most are a few to a few dozen pixels (a sector's
+// rows). In WebAssembly memset is memory.fill, a call out of the compiled
+// code in V8 that costs more than the stores themselves at these lengths:
+// sixteen bytes at a time, the last sixteen overlapping the ones before,
+// and below sixteen two words that overlap. Natively the C library's memset
+// does better than that. Needs n >= 1.
+#if defined(__wasm_simd128__)
+constexpr std::size_t kLongRun = 256;
+__attribute__((no_builtin("memset"))) inline void fillRun(Index* p, std::size_t n, Index c) {
+    if (n >= kLongRun) {
+        std::memset(p, c, n);
+    } else if (n >= 16) {
+        const v128_t v = wasm_i8x16_splat(std::int8_t(c));
+        for (std::size_t i = 16; i < n; i += 16) wasm_v128_store(p + i - 16, v);
+        wasm_v128_store(p + n - 16, v);
+    } else if (n >= 8) {
+        const std::uint64_t v = 0x0101010101010101ull * c;
+        std::memcpy(p, &v, 8);
+        std::memcpy(p + n - 8, &v, 8);
+    } else if (n >= 4) {
+        const std::uint32_t v = 0x01010101u * c;
+        std::memcpy(p, &v, 4);
+        std::memcpy(p + n - 4, &v, 4);
+    } else {
+        p[0] = c;
+        p[n / 2] = c;
+        p[n - 1] = c;
+    }
+}
+#else
+inline void fillRun(Index* p, std::size_t n, Index c) {
+    std::memset(p, c, n);
+}
+#endif
+
 // Runs of pixels that are, or are not, one of two indices, looked for
 // sixteen pixels at a time with the target's 128-bit vectors where it has
 // them.
@@ -751,47 +786,46 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     // cannot serve.
     constexpr Index kVisited = kPaletteSize;
     const Closed closed{border, kVisited, width_ - 1};
-    const int last = width_ - 1;
+    const int last = width_ - 1, height = height_;
 
     runs_.clear();
-    auto take = [&](Index* row, int ry, int xl, int xr, int dy, int pl, int pr) {
-        std::fill(row + xl, row + xr + 1, kVisited);
+    // A run found is taken at once: marked visited, its tiles drawn on, and
+    // recorded with the run it was found from.
+    auto take = [this, px, w](int ry, int xl, int xr, int dy, int pl, int pr) {
+        fillRun(px + std::size_t(ry) * w + std::size_t(xl), std::size_t(xr - xl + 1), kVisited);
         touchedSpan(ry, xl, xr);
         runs_.push_back({xl, xr, ry, dy, pl, pr});
     };
-    // Every open run of row ry that meets [a, b], each taken whole; found
-    // going dy from the run [pl, pr].
-    auto takeRunsMeeting = [&](int ry, int a, int b, int dy, int pl, int pr) {
-        if (ry < 0 || ry >= height_ || a > b) return;
-        Index* row = px + std::size_t(ry) * w;
-        for (int o = closed.nextOpen(row, a, b); o <= b;) {
-            const int xl = o == a ? closed.prevClosed(row, a - 1, 0) + 1 : o;
-            const int xr = closed.nextClosed(row, o, last) - 1;
-            take(row, ry, xl, xr, dy, pl, pr);
-            o = closed.nextOpen(row, xr + 2, b);
-        }
-    };
     {
+        // The seed's run was found from nowhere: as if from the row below,
+        // by a run just past its right end, so that both rows next to it
+        // are looked at whole.
         Index* row = px + std::size_t(y) * w;
-        take(row, y, closed.prevClosed(row, x, 0) + 1, closed.nextClosed(row, x, last) - 1, 0, 0,
-             -1);
+        const int xl = closed.prevClosed(row, x, 0) + 1, xr = closed.nextClosed(row, x, last) - 1;
+        take(y, xl, xr, -1, xr + 1, xr);
     }
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const Run r = runs_[i];  // a copy: taking runs may move the vector
-        if (r.dy == 0) {
-            takeRunsMeeting(r.y - 1, r.x0, r.x1, -1, r.x0, r.x1);
-            takeRunsMeeting(r.y + 1, r.x0, r.x1, 1, r.x0, r.x1);
-            continue;
+        // Every open run that meets the row ahead along [x0, x1], and the
+        // row it was found from past the finder's ends, each taken whole.
+        // One loop rather than three calls keeps everything in registers.
+        for (int k = 0; k < 3; ++k) {
+            const int ry = k == 0 ? r.y + r.dy : r.y - r.dy;
+            const int a = k == 2 ? r.parent1 + 1 : r.x0;
+            const int b = k == 1 ? r.parent0 - 1 : r.x1;
+            if (ry < 0 || ry >= height || a > b) continue;
+            const int dy = k == 0 ? r.dy : -r.dy;
+            Index* row = px + std::size_t(ry) * w;
+            for (int o = closed.nextOpen(row, a, b); o <= b;) {
+                const int xl = o == a ? closed.prevClosed(row, a - 1, 0) + 1 : o;
+                const int xr = closed.nextClosed(row, o, last) - 1;
+                take(ry, xl, xr, dy, r.x0, r.x1);
+                o = closed.nextOpen(row, xr + 2, b);
+            }
         }
-        takeRunsMeeting(r.y + r.dy, r.x0, r.x1, r.dy, r.x0, r.x1);
-        // Back towards the row it was found from: only past the finder's ends.
-        takeRunsMeeting(r.y - r.dy, r.x0, r.parent0 - 1, -r.dy, r.x0, r.x1);
-        takeRunsMeeting(r.y - r.dy, r.parent1 + 1, r.x1, -r.dy, r.x0, r.x1);
     }
-    for (const Run& r : runs_) {
-        Index* row = px + std::size_t(r.y) * w;
-        std::fill(row + r.x0, row + r.x1 + 1, fill);
-    }
+    for (const Run& r : runs_)
+        fillRun(px + std::size_t(r.y) * w + std::size_t(r.x0), std::size_t(r.x1 - r.x0 + 1), fill);
 }
 
 void Bitmap::clear() {

@@ -148,7 +148,7 @@ private:
     // The flood fill's runs, in the order they were found; kept between fills.
     struct Run {
         int x0, x1, y;
-        int dy;                // the way from the run that found it; 0 for the seed's
+        int dy;                // the way from the run that found it
         int parent0, parent1;  // that run's ends
     };
     std::vector<Run> runs_;
