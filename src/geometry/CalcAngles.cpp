@@ -1,6 +1,4 @@
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "geometry/PortableMath.h"
 #include "geometry/Wedge.h"
@@ -63,11 +61,18 @@ void angleAtC(const Vertex& C, const DentVertex& D, double& out) {
 AngleCaption caption(double value) {
     AngleCaption c;
     // Values are 0..360 by construction; the clamp keeps the text short
-    // even for a pathological input.
-    long v = std::lround(std::floor(value));
-    if (v < 0) v = 0;
-    if (v > 999) v = 999;
-    std::snprintf(c.text.data(), c.text.size(), " %ld", v);
+    // even for a pathological input (one that is not a number reads 0).
+    const double f = std::floor(value);
+    const int v = !(f >= 0) ? 0 : f > 999 ? 999 : int(f);
+    // " %d" by hand: every drag move writes four captions, and printf's
+    // machinery (in WebAssembly all of it compiled in) costs more than the
+    // rest of the angle calculation.
+    char* out = c.text.data();
+    *out++ = ' ';
+    if (v >= 100) *out++ = char('0' + v / 100);
+    if (v >= 10) *out++ = char('0' + v / 10 % 10);
+    *out++ = char('0' + v % 10);
+    *out = '\0';
     return c;
 }
 
