@@ -17,6 +17,17 @@
 #endif
 #endif
 
+// Loops of byte stores that the compiler must leave as loops: it turns them
+// into memset and memcpy, which WebAssembly compiles to memory.fill and
+// memory.copy, in V8 calls out of the compiled code that cost more than a
+// short run's stores. A function marked so is inlined only into one marked
+// the same way.
+#if defined(__wasm_simd128__)
+#define KUSABI_OWN_STORES __attribute__((no_builtin("memset", "memcpy")))
+#else
+#define KUSABI_OWN_STORES
+#endif
+
 namespace paint {
 
 namespace {
@@ -76,7 +87,7 @@ i64 circleX(i64 r, i64 y) {
 // memory.copy (calls out of the compiled code in V8) cost about twice as
 // much as four vector stores at a time.
 #if defined(__wasm_simd128__)
-__attribute__((no_builtin("memset"))) void fillRow(Index* p, std::size_t n, Index c) {
+KUSABI_OWN_STORES inline void fillRow(Index* p, std::size_t n, Index c) {
     if (n >= 1024) {
         std::memset(p, c, n);
         return;
@@ -92,7 +103,7 @@ __attribute__((no_builtin("memset"))) void fillRow(Index* p, std::size_t n, Inde
     for (; i + 16 <= n; i += 16) wasm_v128_store(p + i, v);
     for (; i < n; ++i) p[i] = c;
 }
-__attribute__((no_builtin("memcpy"))) void copyRow(Index* p, const Index* from, std::size_t n) {
+KUSABI_OWN_STORES inline void copyRow(Index* p, const Index* from, std::size_t n) {
     if (n >= 1024) {
         std::memcpy(p, from, n);
         return;
@@ -123,7 +134,7 @@ void copyRow(Index* p, const Index* from, std::size_t n) {
 // does better than that. Needs n >= 1.
 #if defined(__wasm_simd128__)
 constexpr std::size_t kLongRun = 256;
-__attribute__((no_builtin("memset"))) inline void fillRun(Index* p, std::size_t n, Index c) {
+KUSABI_OWN_STORES inline void fillRun(Index* p, std::size_t n, Index c) {
     if (n >= kLongRun) {
         std::memset(p, c, n);
     } else if (n >= 16) {
@@ -427,7 +438,7 @@ void Bitmap::span(int y, int xa, int xb, Index c) {
     std::fill(row + xa, row + xb + 1, c);
 }
 
-void Bitmap::touched(const Rect& r) {
+KUSABI_OWN_STORES void Bitmap::touched(const Rect& r) {
     if (r.empty()) return;
     const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
     const int x1 = std::min(r.x1, width_ - 1), y1 = std::min(r.y1, height_ - 1);
@@ -436,7 +447,7 @@ void Bitmap::touched(const Rect& r) {
         for (int tx = x0 >> kTileShift; tx <= x1 >> kTileShift; ++tx) markTile(tx, ty);
 }
 
-void Bitmap::touchedSpan(int y, int xa, int xb) {
+KUSABI_OWN_STORES void Bitmap::touchedSpan(int y, int xa, int xb) {
     std::uint8_t* row = tiles_.data() + std::size_t((y >> kTileShift) * tilesX_);
     for (int tx = xa >> kTileShift; tx <= xb >> kTileShift; ++tx) row[tx] = kDrawn | kDamaged;
     tileRows_[std::size_t(y >> kTileShift)] = kDrawn | kDamaged;
@@ -773,7 +784,7 @@ void Bitmap::circle(double cx, double cy, int radius, int paletteIndex) {
 // at only beyond the run that found it, which is taken already. Pixels that
 // already carry the fill colour are still part of the region and are passed
 // through, so the region is coloured only once it is complete.
-void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
+KUSABI_OWN_STORES void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     if (fillStyle_ != FillStyle::Solid || !contains(x, y)) return;
     const Index border = toIndex(borderPaletteIndex);
     const Index fill = toIndex(fillColor_);
@@ -791,7 +802,7 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
     runs_.clear();
     // A run found is taken at once: marked visited, its tiles drawn on, and
     // recorded with the run it was found from.
-    auto take = [this, px, w](int ry, int xl, int xr, int dy, int pl, int pr) {
+    auto take = [this, px, w](int ry, int xl, int xr, int dy, int pl, int pr) KUSABI_OWN_STORES {
         fillRun(px + std::size_t(ry) * w + std::size_t(xl), std::size_t(xr - xl + 1), kVisited);
         touchedSpan(ry, xl, xr);
         runs_.push_back({xl, xr, ry, dy, pl, pr});
@@ -828,34 +839,46 @@ void Bitmap::floodFill(int x, int y, int borderPaletteIndex) {
         fillRun(px + std::size_t(r.y) * w + std::size_t(r.x0), std::size_t(r.x1 - r.x0 + 1), fill);
 }
 
-void Bitmap::clear() {
+KUSABI_OWN_STORES void Bitmap::clear() {
+    // What the loops need, in locals: their stores are of bytes, which may
+    // alias any member, so each member would be read again after every one.
     const std::size_t w = std::size_t(width_);
-    for (int ty = 0; ty < tilesY_; ++ty) {
-        if (!(tileRows_[std::size_t(ty)] & kDrawn)) continue;
-        tileRows_[std::size_t(ty)] = kDamaged;
-        std::uint8_t* row = tiles_.data() + std::size_t(ty * tilesX_);
-        for (int tx = 0; tx < tilesX_; ++tx) {
+    const int tilesX = tilesX_, tilesY = tilesY_;
+    Index* const pixels = pixels_.data();
+    const Index* const background = background_.empty() ? nullptr : background_.data();
+    std::uint8_t* const tiles = tiles_.data();
+    std::uint8_t* const tileRows = tileRows_.data();
+    for (int ty = 0; ty < tilesY; ++ty) {
+        if (!(tileRows[ty] & kDrawn)) continue;
+        tileRows[ty] = kDamaged;
+        std::uint8_t* row = tiles + std::size_t(ty * tilesX);
+        for (int tx = 0; tx < tilesX; ++tx) {
             if (!(row[tx] & kDrawn)) continue;
             // Runs of drawn tiles are restored a row of pixels at a time. A
             // short gap of tiles not drawn on is restored with them, which
             // changes none of its pixels and costs less than a second run.
             int end = tx;
-            for (int next = tx + 1; next < tilesX_ && next <= end + 1 + kClearGap; ++next)
+            for (int next = tx + 1; next < tilesX && next <= end + 1 + kClearGap; ++next)
                 if (row[next] & kDrawn) end = next;
             const int x0 = tx << kTileShift;
             const int x1 = std::min(((end + 1) << kTileShift), width_);
             const int y0 = ty << kTileShift;
             const int y1 = std::min(((ty + 1) << kTileShift), height_);
-            for (int y = y0; y < y1; ++y) {
-                const std::size_t first = std::size_t(y) * w + std::size_t(x0);
-                const std::size_t count = std::size_t(x1 - x0);
-                if (background_.empty())
-                    fillRow(pixels_.data() + first, count, kWhiteIndex);
-                else
-                    copyRow(pixels_.data() + first, background_.data() + first, count);
-            }
+            const std::size_t count = std::size_t(x1 - x0);
+            const std::size_t first = std::size_t(y0) * w + std::size_t(x0);
+            if (!background)
+                for (int y = y0; y < y1; ++y)
+                    fillRow(pixels + first + (y - y0) * w, count, kWhiteIndex);
+            else
+                for (int y = y0; y < y1; ++y)
+                    copyRow(pixels + first + (y - y0) * w, background + first + (y - y0) * w,
+                            count);
+            // Its drawn tiles are now only damaged; the gap's keep their
+            // flags. Without a branch, which would keep the compiler from
+            // doing it sixteen tiles at a time.
+            static_assert(kDamaged == kDrawn << 1);
             for (int t = tx; t <= end; ++t)
-                if (row[t] & kDrawn) row[t] = kDamaged;
+                row[t] = std::uint8_t((row[t] | (row[t] & kDrawn) << 1) & ~kDrawn);
             tx = end;
         }
     }
