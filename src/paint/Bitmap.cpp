@@ -82,50 +82,6 @@ i64 circleX(i64 r, i64 y) {
     return x;
 }
 
-// A row of pixels of one colour, or copied from another. The runs a clear
-// restores are a few tiles long; for those, WebAssembly's memory.fill and
-// memory.copy (calls out of the compiled code in V8) cost about twice as
-// much as four vector stores at a time.
-#if defined(__wasm_simd128__)
-KUSABI_OWN_STORES inline void fillRow(Index* p, std::size_t n, Index c) {
-    if (n >= 1024) {
-        std::memset(p, c, n);
-        return;
-    }
-    const v128_t v = wasm_i8x16_splat(std::int8_t(c));
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        wasm_v128_store(p + i, v);
-        wasm_v128_store(p + i + 16, v);
-        wasm_v128_store(p + i + 32, v);
-        wasm_v128_store(p + i + 48, v);
-    }
-    for (; i + 16 <= n; i += 16) wasm_v128_store(p + i, v);
-    for (; i < n; ++i) p[i] = c;
-}
-KUSABI_OWN_STORES inline void copyRow(Index* p, const Index* from, std::size_t n) {
-    if (n >= 1024) {
-        std::memcpy(p, from, n);
-        return;
-    }
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const v128_t a = wasm_v128_load(from + i), b = wasm_v128_load(from + i + 16);
-        wasm_v128_store(p + i, a);
-        wasm_v128_store(p + i + 16, b);
-    }
-    for (; i + 16 <= n; i += 16) wasm_v128_store(p + i, wasm_v128_load(from + i));
-    for (; i < n; ++i) p[i] = from[i];
-}
-#else
-void fillRow(Index* p, std::size_t n, Index c) {
-    std::memset(p, c, n);
-}
-void copyRow(Index* p, const Index* from, std::size_t n) {
-    std::memcpy(p, from, n);
-}
-#endif
-
 // A run of the fill: most are a few to a few dozen pixels (a sector's
 // rows). In WebAssembly memset is memory.fill, a call out of the compiled
 // code in V8 that costs more than the stores themselves at these lengths:
@@ -160,6 +116,44 @@ inline void fillRun(Index* p, std::size_t n, Index c) {
     std::memset(p, c, n);
 }
 #endif
+
+// The clear's block: `rows` rows of n pixels, `stride` apart, back to one
+// index or copied from the background. Its runs are a few tiles long and a
+// tile high; in WebAssembly a column of sixteen bytes is stored all the way
+// down before the next (the last overlapping the one before), so the block
+// costs its stores and hardly anything per row.
+KUSABI_OWN_STORES inline void fillBlock(Index* p, std::size_t stride, int rows, std::size_t n,
+                                        Index c) {
+#if defined(__wasm_simd128__)
+    if (n >= 16 && n < kLongRun) {
+        const v128_t v = wasm_i8x16_splat(std::int8_t(c));
+        for (std::size_t i = 0;; i += 16) {
+            const std::size_t at = std::min(i, n - 16);
+            Index* q = p + at;
+            for (int y = 0; y < rows; ++y, q += stride) wasm_v128_store(q, v);
+            if (at == n - 16) return;
+        }
+    }
+#endif
+    for (int y = 0; y < rows; ++y) fillRun(p + std::size_t(y) * stride, n, c);
+}
+KUSABI_OWN_STORES inline void copyBlock(Index* p, const Index* from, std::size_t stride, int rows,
+                                        std::size_t n) {
+#if defined(__wasm_simd128__)
+    if (n >= 16 && n < kLongRun) {
+        for (std::size_t i = 0;; i += 16) {
+            const std::size_t at = std::min(i, n - 16);
+            Index* q = p + at;
+            const Index* f = from + at;
+            for (int y = 0; y < rows; ++y, q += stride, f += stride)
+                wasm_v128_store(q, wasm_v128_load(f));
+            if (at == n - 16) return;
+        }
+    }
+#endif
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(p + std::size_t(y) * stride, from + std::size_t(y) * stride, n);
+}
 
 // Runs of pixels that are, or are not, one of two indices, looked for
 // sixteen pixels at a time with the target's 128-bit vectors where it has
@@ -867,12 +861,9 @@ KUSABI_OWN_STORES void Bitmap::clear() {
             const std::size_t count = std::size_t(x1 - x0);
             const std::size_t first = std::size_t(y0) * w + std::size_t(x0);
             if (!background)
-                for (int y = y0; y < y1; ++y)
-                    fillRow(pixels + first + (y - y0) * w, count, kWhiteIndex);
+                fillBlock(pixels + first, w, y1 - y0, count, kWhiteIndex);
             else
-                for (int y = y0; y < y1; ++y)
-                    copyRow(pixels + first + (y - y0) * w, background + first + (y - y0) * w,
-                            count);
+                copyBlock(pixels + first, background + first, w, y1 - y0, count);
             // Its drawn tiles are now only damaged; the gap's keep their
             // flags. Without a branch, which would keep the compiler from
             // doing it sixteen tiles at a time.
