@@ -127,12 +127,11 @@ KUSABI_OWN_STORES inline void fillBlock(Index* p, std::size_t stride, int rows, 
 #if defined(__wasm_simd128__)
     if (n >= 16 && n < kLongRun) {
         const v128_t v = wasm_i8x16_splat(std::int8_t(c));
-        for (std::size_t i = 0;; i += 16) {
-            const std::size_t at = std::min(i, n - 16);
-            Index* q = p + at;
+        for (std::size_t i = 0; i < n; i += 16) {
+            Index* q = p + std::min(i, n - 16);
             for (int y = 0; y < rows; ++y, q += stride) wasm_v128_store(q, v);
-            if (at == n - 16) return;
         }
+        return;
     }
 #endif
     for (int y = 0; y < rows; ++y) fillRun(p + std::size_t(y) * stride, n, c);
@@ -141,14 +140,14 @@ KUSABI_OWN_STORES inline void copyBlock(Index* p, const Index* from, std::size_t
                                         std::size_t n) {
 #if defined(__wasm_simd128__)
     if (n >= 16 && n < kLongRun) {
-        for (std::size_t i = 0;; i += 16) {
+        for (std::size_t i = 0; i < n; i += 16) {
             const std::size_t at = std::min(i, n - 16);
             Index* q = p + at;
             const Index* f = from + at;
             for (int y = 0; y < rows; ++y, q += stride, f += stride)
                 wasm_v128_store(q, wasm_v128_load(f));
-            if (at == n - 16) return;
         }
+        return;
     }
 #endif
     for (int y = 0; y < rows; ++y)
