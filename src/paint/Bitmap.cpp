@@ -847,7 +847,7 @@ KUSABI_OWN_STORES void Bitmap::clear() {
         std::uint8_t* row = tiles + std::size_t(ty * tilesX);
         for (int tx = 0; tx < tilesX; ++tx) {
             if (!(row[tx] & kDrawn)) continue;
-            // Runs of drawn tiles are restored a row of pixels at a time. A
+            // Runs of drawn tiles are restored as one block of pixels. A
             // short gap of tiles not drawn on is restored with them, which
             // changes none of its pixels and costs less than a second run.
             int end = tx;
