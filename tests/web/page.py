@@ -34,9 +34,11 @@ GAMEN_RGB = """(() => {
   return btoa(s);
 })()"""
 
-# RGBA of the overlays (the canvas.layer ones, bottom first) at the given
-# canvas pixels (each holds the screen pixels it covers: the one under each
-# canvas pixel's middle).
+# RGBA of the overlays drawn on canvases (canvas.layer: the grid, the
+# straight lines, the focus mark and the eraser outline, bottom first) at
+# the given canvas pixels (each holds the screen pixels it covers: the one
+# under each canvas pixel's middle). The sides are boxes, not a canvas: what
+# they show is read from the screen.
 OVERLAY_AT = """((points) => {
   const src = document.getElementById('overlay');
   const c = document.createElement('canvas');
