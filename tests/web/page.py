@@ -40,7 +40,7 @@ GAMEN_RGB = """(() => {
 # under each canvas pixel's middle). The sides are boxes, not a canvas: what
 # they show is read from the screen.
 OVERLAY_AT = """((points) => {
-  const src = document.getElementById('overlay');
+  const src = document.getElementById('grid');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');
