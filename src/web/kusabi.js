@@ -427,7 +427,7 @@
     box.className = canvas.className;
     box.setAttribute('aria-hidden', 'true');
     canvas.replaceWith(box);
-    return { box, c: box, read, shown: null, parts: [] };
+    return { box, c: box, read, shown: null, parts: [], drawn: [], drawnK: 0 };
   }
 
   // A part of a line, made the first time it is needed; a property is set
@@ -469,8 +469,21 @@
   function drawSides(l, ls) {
     const thick = Math.max(1, Math.round(k));
     const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
+    // A line drawn with the same numbers at the same scale is left as it is
+    // (a drag of A moves two of the four sides).
+    if (l.drawnK !== k) l.drawn = [];
+    l.drawnK = k;
     let n = 0;
     for (let i = 0; i < ls.length; i += 6, ++n) {
+      const was = l.drawn[n] || (l.drawn[n] = new Float64Array(6).fill(NaN));
+      let same = true;
+      for (let j = 0; j < 6; ++j) {
+        if (was[j] !== ls[i + j]) {
+          same = false;
+          was[j] = ls[i + j];
+        }
+      }
+      if (same) continue;
       const x1 = Math.min(ls[i], ls[i + 2]), y1 = Math.min(ls[i + 1], ls[i + 3]);
       const x2 = Math.max(ls[i], ls[i + 2]), y2 = Math.max(ls[i + 1], ls[i + 3]);
       const colour = hex(ls[i + 4]), width = ls[i + 5];
@@ -507,7 +520,9 @@
         hidePart(l, n, 'rect');
       }
     }
-    for (; n < l.parts.length; ++n) for (const kind of kParts) hidePart(l, n, kind);
+    for (let m = n; m < l.parts.length; ++m) for (const kind of kParts) hidePart(l, m, kind);
+    // A slot hidden is drawn again when it is next shown.
+    l.drawn.length = Math.min(l.drawn.length, n);
   }
 
   // The layers the core says changed (bits of `changed`, in the layers'
