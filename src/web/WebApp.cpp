@@ -273,9 +273,8 @@ EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     textsSeen.clear();
     for (std::size_t i = 0; i < o.textCount(); ++i) {
         const window::TextOverlay& t = o.text(window::TextId(i));
-        textsSeen.push_back(
-            {double(window::shownPixel(t.left)), double(window::shownPixel(t.top)), t.visible,
-             t.caption});
+        textsSeen.push_back({double(window::shownPixel(t.left)), double(window::shownPixel(t.top)),
+                             t.visible, t.caption});
     }
     textMoves.reserve(5 * o.textCount());
 }
@@ -382,8 +381,7 @@ EMSCRIPTEN_KEEPALIVE int kusabi_text_moves() {
         TextSeen& seen = textsSeen[std::size_t(id)];
         const double left = window::shownPixel(t.left), top = window::shownPixel(t.top);
         const bool caption = seen.caption != t.caption;
-        if (left == seen.left && top == seen.top && t.visible == seen.visible && !caption)
-            continue;
+        if (left == seen.left && top == seen.top && t.visible == seen.visible && !caption) continue;
         if (caption) seen.caption = t.caption;
         seen.left = left;
         seen.top = top;
