@@ -274,10 +274,11 @@
   // number for every line; everything else is drawn scaled, at least one
   // screen pixel wide.
   //
-  // Each kind has a canvas of its own, stacked in the order they were drawn
-  // on one (grid, sides, straight lines, eraser outline), and is drawn again
-  // only when its own numbers change: a drag of A moves the sides alone, an
-  // eraser the outline alone, so a move costs the same whatever is shown.
+  // Each kind has a layer of its own, stacked in the order they were drawn
+  // on one (grid, sides, straight lines, focus mark, eraser outline), and is
+  // read and drawn again only when the core says its numbers changed: a drag
+  // of A moves the sides alone, an eraser the outline alone, so a move costs
+  // the same whatever is shown.
   const linesOf = (layer) => {
     const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
     return HEAPF64.subarray(at, at + 6 * n);
@@ -393,7 +394,8 @@
   // a moment its picture goes to a canvas that shows a finished picture
   // (`still`, a `bitmaprenderer`), which the compositor keeps as it is.
   // Handing a picture over costs a copy of the whole canvas, more than
-  // drawing a layer: the layer that changes on every move stays live.
+  // drawing a layer: the layer that changes on every move stays live. (The
+  // sides, which change on every move of a drag, are no canvas: below.)
   let layers = [];
   function makeLayers(grid, sides, lines, mark, ring) {
     const none = (ls) => ls.length === 0, hidden = (m) => !m[0];
