@@ -38,6 +38,30 @@ std::vector<window::ControlId> heldIds, sent;
 int changedCount = 0;
 double ring[5];
 double mark[6];
+// What each layer of lines held when the page last looked (grid, sides,
+// straight lines), as the core keeps them, and the outline and the mark: the
+// page draws again only the layers whose numbers changed, so that a move
+// costs the same whatever else is shown.
+struct LineSeen {
+    double x1, y1, x2, y2;
+    std::uint32_t rgb;
+    int width;
+    bool visible;
+    bool operator==(const LineSeen&) const = default;
+};
+std::array<std::vector<LineSeen>, 3> linesSeen;
+double ringSeen[5], markSeen[6];
+bool seenNothing = true;
+// Each letter's place, visibility and caption as the page last got them.
+struct TextSeen {
+    double left, top;
+    bool visible;
+    std::string caption;
+};
+std::vector<TextSeen> textsSeen;
+std::vector<window::LineId> gridIds;
+std::vector<double> textMoves;
+std::string lastDescription;
 
 // The whole text, a NUL in it too: a caption is not a C string.
 void str(std::string_view s) {
@@ -192,6 +216,28 @@ const char* list(const Ids& ids, Each each) {
     return out.c_str();
 }
 
+// Whether the lines `ids` differ from what the page last saw of them; what
+// it saw is brought up to date.
+template <typename Ids>
+bool linesChanged(std::vector<LineSeen>& seen, const Ids& ids) {
+    const window::Overlays& o = app->form.overlays();
+    bool changed = false;
+    std::size_t n = 0;
+    for (const window::LineId id : ids) {
+        const window::LineOverlay& l = o.line(id);
+        const LineSeen now{l.x1, l.y1, l.x2, l.y2, l.rgb, l.width, l.visible};
+        if (n == seen.size()) {
+            seen.push_back(now);
+            changed = true;
+        } else if (!(seen[n] == now)) {
+            seen[n] = now;
+            changed = true;
+        }
+        ++n;
+    }
+    return changed;
+}
+
 }  // namespace
 
 extern "C" {
@@ -214,6 +260,23 @@ EMSCRIPTEN_KEEPALIVE void kusabi_start() {
     heldIds.reserve(cs.size());
     sent.reserve(cs.size());
     convert({0, 0, window::kCanvasWidth - 1, window::kCanvasHeight - 1});
+    // The page shows the start-up as it was delivered: its letters are
+    // these, and it draws every layer once before it asks what changed.
+    const window::Overlays& o = app->form.overlays();
+    gridIds.clear();
+    for (std::size_t i = 0; i < o.lineCount(); ++i)
+        if (o.line(window::LineId(i)).layer == window::Layer::Grid)
+            gridIds.push_back(window::LineId(i));
+    for (auto& seen : linesSeen) seen.clear();
+    seenNothing = true;
+    lastDescription.clear();
+    textsSeen.clear();
+    for (std::size_t i = 0; i < o.textCount(); ++i) {
+        const window::TextOverlay& t = o.text(window::TextId(i));
+        textsSeen.push_back({double(window::shownPixel(t.left)), double(window::shownPixel(t.top)),
+                             t.visible, t.caption});
+    }
+    textMoves.reserve(5 * o.textCount());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kusabi_window() {
@@ -256,7 +319,8 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_controls() {
 // The controls changed since the last call, but for those the page has
 // hidden and that stay hidden: the angle values change on every move of a
 // drag while the panel hides them, and each record is JSON to build and
-// read. A held control goes out once it is shown, as it is then.
+// read. A held control goes out once it is shown, as it is then. Null when
+// none goes out, so that the page has nothing to read.
 EMSCRIPTEN_KEEPALIVE const char* kusabi_control_changes() {
     const window::Controls& cs = app->form.controls();
     const std::vector<window::ControlId>& changes = app->form.controls().takeChanges();
@@ -279,6 +343,7 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_control_changes() {
         sent.push_back(id);
     }
     heldIds.resize(kept);
+    if (sent.empty()) return nullptr;
     return list(sent, control);
 }
 
@@ -303,14 +368,37 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_texts() {
     return list(all, text);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* kusabi_text_changes() {
-    return list(app->form.overlays().takeTextChanges(), text);
+// The letters changed since the last call that show otherwise now, five
+// numbers each at kusabi_text_moves_at(): id, left and top as shown (whole
+// CSS pixels from the canvas's corner), shown (0 or 1), and 1 if the
+// caption changed (kusabi_text_caption() has it). Numbers in memory, not
+// JSON: a drag moves a letter on every move.
+EMSCRIPTEN_KEEPALIVE int kusabi_text_moves() {
+    window::Overlays& o = app->form.overlays();
+    textMoves.clear();
+    for (const window::TextId id : o.takeTextChanges()) {
+        const window::TextOverlay& t = o.text(id);
+        TextSeen& seen = textsSeen[std::size_t(id)];
+        const double left = window::shownPixel(t.left), top = window::shownPixel(t.top);
+        const bool caption = seen.caption != t.caption;
+        if (left == seen.left && top == seen.top && t.visible == seen.visible && !caption) continue;
+        if (caption) seen.caption = t.caption;
+        seen.left = left;
+        seen.top = top;
+        seen.visible = t.visible;
+        textMoves.insert(textMoves.end(),
+                         {double(id), left, top, t.visible ? 1.0 : 0.0, caption ? 1.0 : 0.0});
+    }
+    return int(textMoves.size() / 5);
 }
 
-// The number of areas the lines and the outline changed since the last
-// call: the page then looks which of its layers changed.
-EMSCRIPTEN_KEEPALIVE int kusabi_overlay_damage() {
-    return int(app->form.overlays().takeDamage().size());
+EMSCRIPTEN_KEEPALIVE const double* kusabi_text_moves_at() {
+    return textMoves.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kusabi_text_caption(int id) {
+    if (id < 0 || std::size_t(id) >= app->form.overlays().textCount()) return "";
+    return app->form.overlays().text(window::TextId(id)).caption.c_str();
 }
 
 // The visible lines of one layer (0 the grid, 1 the figure's sides, 2 the
@@ -369,6 +457,34 @@ EMSCRIPTEN_KEEPALIVE const double* kusabi_overlay_mark() {
     mark[4] = double(m.rgb);
     mark[5] = double(m.haloRgb);
     return mark;
+}
+
+// Which layers changed since the last call, as bits: 1 the grid, 2 the
+// sides, 4 the straight lines, 8 the focus mark, 16 the eraser outline; all
+// of them on the first call after a start. Told from the core's own numbers
+// (a layer's lines compared with what they were), so that a move asks the
+// page to read and draw only the layer it changed.
+EMSCRIPTEN_KEEPALIVE int kusabi_overlay_changes() {
+    app->form.overlays().takeDamage();
+    int bits = 0;
+    if (linesChanged(linesSeen[0], gridIds)) bits |= 1;
+    if (linesChanged(linesSeen[1], app->form.canvas().Line1)) bits |= 2;
+    if (linesChanged(linesSeen[2], app->form.canvas().Line4)) bits |= 4;
+    kusabi_overlay_mark();
+    if (std::memcmp(mark, markSeen, sizeof mark) != 0) {
+        std::memcpy(markSeen, mark, sizeof mark);
+        bits |= 8;
+    }
+    kusabi_overlay_ring();
+    if (std::memcmp(ring, ringSeen, sizeof ring) != 0) {
+        std::memcpy(ringSeen, ring, sizeof ring);
+        bits |= 16;
+    }
+    if (seenNothing) {
+        seenNothing = false;
+        bits = 31;
+    }
+    return bits;
 }
 
 // The bitmap's changed areas since the last call, as rectangles x0, y0, x1,
@@ -475,9 +591,22 @@ EMSCRIPTEN_KEEPALIVE const char* kusabi_description() {
     return out.c_str();
 }
 
-// What to announce since the last call, as a JSON list of strings.
+// The same if it changed since this was last asked (after a start, the
+// first time), else null: the page asks on every move of a drag, and the
+// words rarely change with one.
+EMSCRIPTEN_KEEPALIVE const char* kusabi_description_changes() {
+    out = app->form.figureDescription();
+    if (out == lastDescription) return nullptr;
+    lastDescription = out;
+    return out.c_str();
+}
+
+// What to announce since the last call, as a JSON list of strings; null
+// when there is nothing (nearly every frame).
 EMSCRIPTEN_KEEPALIVE const char* kusabi_announcements() {
-    return list(app->form.takeAnnouncements(), [](const std::string& t) { str(t); });
+    const std::vector<std::string>& said = app->form.takeAnnouncements();
+    if (said.empty()) return nullptr;
+    return list(said, [](const std::string& t) { str(t); });
 }
 
 EMSCRIPTEN_KEEPALIVE void kusabi_activate(int id) {

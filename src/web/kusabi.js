@@ -12,10 +12,11 @@
 //   radio group of its own; labels <div>), in the core's reading order, so
 //   Tab and a screen reader follow it; div#gamenFrame
 //   with canvas#gamen (the bitmap, W x H), above it the overlays, each a
-//   canvas.layer: #grid, #overlay (the sides), #lines (the straight lines),
+//   .layer: #grid, div#overlay (the sides), #lines (the straight lines),
 //   #mark (the keyboard's focus mark), #ring (the eraser outline), each one pixel for each screen pixel it
 //   covers, from the canvas's corner: #gamen's on-screen width x
-//   devicePixelRatio / W of them to a canvas pixel), and above them
+//   devicePixelRatio / W of them to a canvas pixel; all but the sides are
+//   canvases, the sides a box of that many CSS pixels, scaled), and above them
 //   div#texts with the letters
 //   (#Label2_0..3) and the name label (#Label7) as plain-text divs;
 //   dialog#nameDialog, dialog#messageDialog, div#ended with button#restart.
@@ -92,7 +93,7 @@
     texts = $('texts');
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     makeLayers($('grid'), overlay, $('lines'), $('mark'), $('ring'));
-    for (const l of layers) l.c2d = l.live.getContext('2d');
+    for (const l of layers) if (l.live) l.c2d = l.live.getContext('2d');
     // Each letter is placed by a box of its own around it, which has no
     // font: moving a letter then works its font out again on no element.
     for (const t of json('texts')) textEls[t.id] = $(t.index < 0 ? t.name : t.name + '_' + t.index);
@@ -215,13 +216,15 @@
   const status = $('status');
   let described = '';
   function describe() {
-    const d = UTF8ToString(call('description'));
+    const p = call('description_changes');
+    if (!p) return;
+    const d = UTF8ToString(p);
     if (d !== described) frame.setAttribute('aria-description', (described = d));
   }
   function announce() {
-    const said = json('announcements');
-    if (!said.length) return;
-    let text = said.join(' ');
+    const p = call('announcements');
+    if (!p) return;
+    let text = parse(p).join(' ');
     // The same words again are news again.
     if (text === status.textContent) text += '\u200b';
     status.textContent = text;
@@ -229,15 +232,28 @@
 
   // A letter moves by its box's transform, which lays nothing out again;
   // and a property is set only when it changed, so that an unchanged one
-  // costs the browser no style work.
+  // costs the browser no style work. (caption null: as it was.)
   const textsShown = [];
-  function showText(t) {
-    const el = textEls[t.id], was = textsShown[t.id];
-    textsShown[t.id] = t;
-    if (el.textContent !== t.caption) el.textContent = t.caption;
-    if (!was || was.shownLeft !== t.shownLeft || was.shownTop !== t.shownTop)
-      el.parentNode.style.transform = 'translate(' + t.shownLeft + 'px,' + t.shownTop + 'px)';
-    if (el.hidden !== !t.visible) el.hidden = !t.visible;
+  function showText(id, left, top, visible, caption) {
+    const el = textEls[id], was = textsShown[id] || (textsShown[id] = { left: NaN, top: NaN });
+    if (caption !== null && el.textContent !== caption) el.textContent = caption;
+    if (was.left !== left || was.top !== top)
+      el.parentNode.style.transform = 'translate(' + left + 'px,' + top + 'px)';
+    was.left = left;
+    was.top = top;
+    if (el.hidden !== !visible) el.hidden = !visible;
+  }
+  const showTextRecord = (t) => showText(t.id, t.shownLeft, t.shownTop, t.visible, t.caption);
+  // The letters the core moved, read as numbers from its memory.
+  function showTextMoves() {
+    const n = call('text_moves');
+    if (!n) return;
+    const at = call('text_moves_at') >> 3;
+    for (let i = at; i < at + 5 * n; i += 5) {
+      const id = HEAPF64[i];
+      showText(id, HEAPF64[i + 1], HEAPF64[i + 2], HEAPF64[i + 3] !== 0,
+               HEAPF64[i + 4] ? UTF8ToString(call('text_caption', id)) : null);
+    }
   }
 
   // ---- the canvas
@@ -258,10 +274,11 @@
   // number for every line; everything else is drawn scaled, at least one
   // screen pixel wide.
   //
-  // Each kind has a canvas of its own, stacked in the order they were drawn
-  // on one (grid, sides, straight lines, eraser outline), and is drawn again
-  // only when its own numbers change: a drag of A moves the sides alone, an
-  // eraser the outline alone, so a move costs the same whatever is shown.
+  // Each kind has a layer of its own, stacked in the order they were drawn
+  // on one (grid, sides, straight lines, focus mark, eraser outline), and is
+  // read and drawn again only when the core says its numbers changed: a drag
+  // of A moves the sides alone, an eraser the outline alone, so a move costs
+  // the same whatever is shown.
   const linesOf = (layer) => {
     const n = call('overlay_lines', layer), at = call('overlay_lines_at') >> 3;
     return HEAPF64.subarray(at, at + 6 * n);
@@ -377,7 +394,8 @@
   // a moment its picture goes to a canvas that shows a finished picture
   // (`still`, a `bitmaprenderer`), which the compositor keeps as it is.
   // Handing a picture over costs a copy of the whole canvas, more than
-  // drawing a layer: the layer that changes on every move stays live.
+  // drawing a layer: the layer that changes on every move stays live. (The
+  // sides, which change on every move of a drag, are no canvas: below.)
   let layers = [];
   function makeLayers(grid, sides, lines, mark, ring) {
     const none = (ls) => ls.length === 0, hidden = (m) => !m[0];
@@ -389,20 +407,146 @@
         read, draw, empty, shown: null, drawnAt: 0 };
     };
     const line = (c, n) => layer(c, () => linesOf(n), drawLines, none);
-    layers = [line(grid, 0), line(sides, 1), line(lines, 2), layer(mark, markOf, drawMark, hidden),
-      layer(ring, ringOf, drawRing, hidden)];
+    layers = [line(grid, 0), sidesLayer(sides, () => linesOf(1)), line(lines, 2),
+      layer(mark, markOf, drawMark, hidden), layer(ring, ringOf, drawRing, hidden)];
   }
 
-  // The layers whose numbers changed (all of them with `whole`: a new fit,
-  // a print, a start) are drawn again, live.
-  function drawOverlay(whole) {
-    call('overlay_damage');
-    if (whole) ringBox = markBox = null;
+  // The sides change on every move of a drag of A or D: they are boxes
+  // moved by their transforms, in place of the canvas the page was written
+  // with. A canvas on the page has its whole picture copied for the
+  // compositor on every frame it changes (a window of pixels for four
+  // lines), and drawn elements are painted again; a box whose transform
+  // changes is neither, the letters' move places it with theirs.
+  // Drawn as drawLines draws on a canvas, in screen pixels: a level or
+  // upright 1-pixel line as whole screen pixels; any other as a bar of its
+  // pen's width along it, with a disc at each end for a round cap, at least
+  // one screen pixel wide. Each is a box of one pixel scaled to its size:
+  // the browser would round a box's own size to whole pixels, and a
+  // changed size would lay the page out again.
+  function sidesLayer(canvas, read) {
+    const box = document.createElement('div');
+    box.id = canvas.id;
+    box.className = canvas.className;
+    box.setAttribute('aria-hidden', 'true');
+    canvas.replaceWith(box);
+    return { box, c: box, read, shown: null, parts: [], drawn: [], drawnK: 0 };
+  }
+
+  // A part of a line, made the first time it is needed; a property is set
+  // only when it changed, as each costs the browser style work.
+  function part(l, n, kind) {
+    const parts = l.parts[n] || (l.parts[n] = {});
+    let el = parts[kind];
+    if (!el) {
+      el = parts[kind] = l.box.appendChild(document.createElement('div'));
+      el.className = kind;
+      el.shows = { hidden: false };
+    }
+    if (el.shows.hidden) {
+      el.shows.hidden = false;
+      el.hidden = false;
+    }
+    return el;
+  }
+  function setStyle(el, name, value) {
+    if (el.shows[name] === value) return;
+    el.shows[name] = value;
+    el.style[name] = value;
+  }
+  function hidePart(l, n, kind) {
+    const el = l.parts[n] && l.parts[n][kind];
+    if (!el || el.shows.hidden) return;
+    el.shows.hidden = true;
+    el.hidden = true;
+  }
+  const kParts = ['rect', 'bar', 'cap1', 'cap2'];
+
+  // A round cap: a disc of the pen's width around the end.
+  function cap(l, n, kind, x, y, pen, colour) {
+    const c = part(l, n, kind);
+    setStyle(c, 'background', colour);
+    setStyle(c, 'transform', 'matrix(' + pen + ',0,0,' + pen + ',' + (x - pen / 2) + ',' + (y - pen / 2) + ')');
+  }
+
+  function drawSides(l, ls) {
+    const thick = Math.max(1, Math.round(k));
+    const lastX = Math.floor(W * k) - thick, lastY = Math.floor(H * k) - thick;
+    // A line drawn with the same numbers at the same scale is left as it is
+    // (a drag of A moves two of the four sides).
+    if (l.drawnK !== k) l.drawn = [];
+    l.drawnK = k;
+    let n = 0;
+    for (let i = 0; i < ls.length; i += 6, ++n) {
+      const was = l.drawn[n] || (l.drawn[n] = new Float64Array(6).fill(NaN));
+      let same = true;
+      for (let j = 0; j < 6; ++j) {
+        if (was[j] !== ls[i + j]) {
+          same = false;
+          was[j] = ls[i + j];
+        }
+      }
+      if (same) continue;
+      const x1 = Math.min(ls[i], ls[i + 2]), y1 = Math.min(ls[i + 1], ls[i + 3]);
+      const x2 = Math.max(ls[i], ls[i + 2]), y2 = Math.max(ls[i + 1], ls[i + 3]);
+      const colour = hex(ls[i + 4]), width = ls[i + 5];
+      if (width === 1 && (x1 === x2 || y1 === y2)) {
+        const left = Math.min(Math.round(x1 * k), lastX), top = Math.min(Math.round(y1 * k), lastY);
+        const r = part(l, n, 'rect');
+        const w = y1 === y2 ? Math.max(thick, Math.round((x2 + 1) * k) - left) : thick;
+        const h = y1 === y2 ? thick : Math.max(thick, Math.round((y2 + 1) * k) - top);
+        setStyle(r, 'transform', 'matrix(' + w + ',0,0,' + h + ',' + left + ',' + top + ')');
+        setStyle(r, 'background', colour);
+        for (let j = 1; j < kParts.length; ++j) hidePart(l, n, kParts[j]);
+      } else {
+        // An odd pen on whole coordinates fills the pixels right of and
+        // below its path, as the desktop's aliased pen does.
+        const d = width % 2 ? 0.5 : 0;
+        const ax = (ls[i] + d) * k, ay = (ls[i + 1] + d) * k;
+        const bx = (ls[i + 2] + d) * k, by = (ls[i + 3] + d) * k;
+        const pen = Math.max(width * k, Math.max(1, k));
+        const bar = part(l, n, 'bar');
+        setStyle(bar, 'background', colour);
+        // From its end A, along the line, the pen's width across it: one
+        // matrix, which the browser reads faster than a list of steps.
+        const along = Math.hypot(bx - ax, by - ay), a = Math.atan2(by - ay, bx - ax);
+        const cos = Math.cos(a), sin = Math.sin(a);
+        setStyle(bar, 'transform', 'matrix(' + along * cos + ',' + along * sin + ',' + -pen * sin + ',' +
+                 pen * cos + ',' + (ax + pen / 2 * sin) + ',' + (ay - pen / 2 * cos) + ')');
+        if (width > 1) {
+          cap(l, n, 'cap1', ax, ay, pen, colour);
+          cap(l, n, 'cap2', bx, by, pen, colour);
+        } else {
+          hidePart(l, n, 'cap1');
+          hidePart(l, n, 'cap2');
+        }
+        hidePart(l, n, 'rect');
+      }
+    }
+    for (let m = n; m < l.parts.length; ++m) for (const kind of kParts) hidePart(l, m, kind);
+    // A slot hidden is drawn again when it is next shown.
+    l.drawn.length = Math.min(l.drawn.length, n);
+  }
+
+  // The layers the core says changed (bits of `changed`, in the layers'
+  // order), or all of them (true: a new fit, a print, a start), are drawn
+  // again, live, if what they show changed.
+  function drawOverlay(changed) {
+    const whole = changed === true;
+    if (whole) {
+      call('overlay_changes');
+      ringBox = markBox = null;
+    }
     let drawn = false;
-    for (const l of layers) {
+    for (let n = 0; n < layers.length; ++n) {
+      if (!whole && !(changed & (1 << n))) continue;
+      const l = layers[n];
       const now = l.read();
       if (!whole && same(now, l.shown)) continue;
       l.shown = now.slice();
+      if (l.box) {
+        drawSides(l, l.shown);
+        continue;
+      }
       // A layer never drawn on is blank: while it has nothing to show it is
       // left so, and its canvas takes no memory and no time (at start-up
       // four of the five show nothing).
@@ -440,7 +584,7 @@
     const now = performance.now();
     let live = false;
     for (const l of layers) {
-      if (l.c !== l.live) continue;
+      if (l.box || l.c !== l.live) continue;
       // A layer never drawn on is blank: its still canvas, left empty,
       // shows the same and takes nothing to copy.
       if (!l.drawn) {
@@ -467,12 +611,13 @@
   function present() {
     framePending = false;
     if (!alive) return;
-    for (const r of json('control_changes')) showControl(r);
+    const changes = call('control_changes');
+    if (changes) for (const r of parse(changes)) showControl(r);
     if (call('controls_changed') || keyed) describe();
     keyed = false;
     announce();
     fitLabels();
-    for (const t of json('text_changes')) showText(t);
+    showTextMoves();
     let shown = false;
     const n = call('bitmap_damage');
     if (n > 0) {
@@ -485,8 +630,9 @@
       }
       shown = true;
     }
-    if (call('overlay_damage') > 0) {
-      drawOverlay(false);
+    const changed = call('overlay_changes');
+    if (changed) {
+      drawOverlay(changed);
       shown = true;
     }
     if (shown) kusabi.frames++;
@@ -723,6 +869,13 @@
     };
     const ow = exact(Math.ceil(W * k - 1e-6)), oh = exact(Math.ceil(H * k - 1e-6));
     for (const l of layers) {
+      if (l.box) {
+        // Its units are screen pixels: a CSS pixel of the box is one.
+        l.box.style.width = ow + 'px';
+        l.box.style.height = oh + 'px';
+        l.box.style.transform = 'scale(' + 1 / (s * dpr) + ')';
+        continue;
+      }
       for (const c of [l.live, l.still]) {
         if (c.width !== ow || c.height !== oh) {
           c.width = ow;
@@ -777,7 +930,7 @@
       call('start');
       for (const r of json('controls')) showControl(r);
       fitLabels();
-      for (const t of json('texts')) showText(t);
+      for (const t of json('texts')) showTextRecord(t);
     }
     showStartFigure();
     if (fresh) drawOverlay(true);

@@ -184,13 +184,16 @@ def drag_outside(p):
     check(p.state()["dragTarget"] == 0, "released outside, the drag goes on")
 
 
-# Counts the canvas's drawing calls, the page's forced layouts (a read of
-# a box's size) and the records of the angle values it reads (JSON with
-# "Label5" in it) from now on, and gives the overlays as one picture.
+# Counts from now on the canvas's drawing calls and the boxes moved (the
+# sides and the letters are placed by their transforms), the page's forced
+# layouts (a read of a box's size), the records of the angle values it reads
+# (JSON with "Label5" in it), every JSON record it reads, and the layers of
+# lines it reads from the core, by layer.
 COUNT_DRAWS = """(() => {
-  const c = window.__draws = {lines: 0, puts: 0, layouts: 0, values: 0};
+  const c = window.__draws = {lines: 0, puts: 0, layouts: 0, values: 0, json: 0, read: [0, 0, 0]};
   const parse = JSON.parse;
   JSON.parse = function (text, ...a) {
+    c.json++;
     if (typeof text === 'string' && text.includes('"Label5"')) c.values++;
     return parse.call(this, text, ...a);
   };
@@ -199,6 +202,11 @@ COUNT_DRAWS = """(() => {
     const f = P[name];
     P[name] = function (...a) { c[key]++; return f.apply(this, a); };
   }
+  // Each box moved is a change of its style attribute.
+  new MutationObserver((records) => { c.lines += records.length; }).observe(
+    document.getElementById('gamenFrame'), {subtree: true, attributeFilter: ['style']});
+  const lines = Module._kusabi_overlay_lines;
+  Module._kusabi_overlay_lines = (layer) => { c.read[layer]++; return lines(layer); };
   for (const prop of ['offsetWidth', 'offsetHeight']) {
     const d = Object.getOwnPropertyDescriptor(HTMLElement.prototype, prop);
     Object.defineProperty(HTMLElement.prototype, prop,
@@ -213,26 +221,31 @@ COUNT_DRAWS = """(() => {
 LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
                  ".filter((c) => c.getContext('2d')).map((c) => c.id)")
 
-OVERLAYS_PICTURE = """(() => {
-  const o = document.getElementById('overlay');
-  const c = document.createElement('canvas');
-  c.width = o.width; c.height = o.height;
-  const g = c.getContext('2d');
-  for (const layer of document.querySelectorAll('#gamenFrame > canvas.layer, #overlay'))
-    g.drawImage(layer, 0, 0);
-  return c.toDataURL();
-})()"""
+
+def drawn_area(p):
+    """The drawable area as the screen shows it, bitmap, overlays and
+    letters, each screen pixel's RGB."""
+    p.settle()
+    shot = p.b.screenshot()
+    left, top, width, height = p.rect("#gamen")
+    r = shot.width / p.b.eval("innerWidth")
+    x0, y0 = int(round(left * r)), int(round(top * r))
+    x1, y1 = int(round((left + width) * r)), int(round((top + height) * r))
+    return [row[3 * x0:3 * x1] for row in shot.rows[y0:y1]]
 
 
 def drag_cost(p):
     """A move's drawing does not grow with what the overlays show: with the
-    grid and five lines on, a drag of A strokes no more lines per frame than
-    with the five lines alone (the grid does not move), the bitmap goes up in
-    a few rectangles, and the angle values the hidden panel holds are
-    neither measured nor sent to the page as records. Only the bitmap and
-    the layer that moves are canvases whose pictures the compositor copies
-    on every frame, and after a pause none but the bitmap. What the overlays show afterwards, and once they have
-    stood still, is what drawing them whole shows."""
+    grid and five lines on, a drag of A strokes or moves no more lines per
+    frame than with the five lines alone (the grid does not move) and reads
+    no layer of lines but the sides, nor any JSON; the bitmap goes up in a
+    few rectangles, and the angle values the hidden panel holds are
+    neither measured nor sent to the page as records. The sides are no
+    canvas: during a drag of A only the bitmap is one whose picture the
+    compositor copies on every frame, during an eraser stroke the bitmap
+    and the outline, after a pause the bitmap alone. What the screen shows
+    afterwards, and once the overlays have stood still, is what drawing
+    them whole shows."""
     p.click("Command5")
     for n in range(5):
         p.drag([(40 + 30 * n, 20), (300 + 60 * n, 600)])
@@ -241,25 +254,31 @@ def drag_cost(p):
     back = [path[-1]] + path[-2::-1]
 
     def per_frame(points, hold=None):
-        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0, values: 0});"
-                 " window.__frames = kusabi.frames; return 1; })()")
+        p.b.eval("(() => { Object.assign(window.__draws, {lines: 0, puts: 0, layouts: 0, values: 0,"
+                 " json: 0, read: [0, 0, 0]}); window.__frames = kusabi.frames; return 1; })()")
         p.drag(points, hold=hold)
         d = p.b.eval("[__draws.lines, __draws.puts, __draws.layouts, kusabi.frames - __frames,"
-                     " __draws.values]")
+                     " __draws.values, __draws.json, __draws.read]")
         check(d[3] >= len(points) - 1, "%d frames for %d moves" % (d[3], len(points) - 1))
         check(d[4] == 0, "%d lists of records with the hidden angle values read during a drag"
               % d[4])
+        # A move of A changes the sides and its letter alone: the page
+        # reads them as numbers, the other layers not at all.
+        check(d[5] == 0, "%d JSON records read during a drag of A" % d[5])
+        check(d[6][0] == 0 and d[6][2] == 0 and d[6][1] >= len(points) - 1,
+              "lines read during a drag of A, by layer (grid, sides, lines): %s" % d[6])
         return d[0] / d[3], d[1] / d[3], d[2]
 
     p.b.eval(COUNT_DRAWS)
     lines_alone, _, _ = per_frame(path)
+    check(lines_alone >= 1, "%.1f lines drawn or moved a frame in a drag of A" % lines_alone)
     p.click("Command4")
     p.agree("grid and five lines on")
     pause = "new Promise((r) => setTimeout(r, 1000))"
     p.b.eval(pause)
     live = []
     with_grid, puts, layouts = per_frame(back, hold=lambda: live.append(p.b.eval(LIVE_CANVASES)))
-    check(sorted(live[0]) == ["gamen", "overlay"],
+    check(live[0] == ["gamen"],
           "2D canvases copied every frame during a drag of A: %s" % live[0])
     p.agree("after dragging A over the grid and the lines")
     check(with_grid <= lines_alone + 0.5,
@@ -276,14 +295,14 @@ def drag_cost(p):
     check("gamen" in live[1] and set(live[1]) <= {"gamen", "ring"},
           "2D canvases copied every frame during an eraser stroke: %s" % live[1])
     p.agree("after a thick-eraser stroke over the grid and the lines")
-    shown = p.b.eval(OVERLAYS_PICTURE)
+    shown = drawn_area(p)
     p.b.eval(pause)
     check(p.b.eval(LIVE_CANVASES) == ["gamen"],
           "after a pause the 2D canvases are %s" % p.b.eval(LIVE_CANVASES))
-    check(p.b.eval(OVERLAYS_PICTURE) == shown, "the overlays standing still differ from live")
+    check(drawn_area(p) == shown, "the overlays standing still differ from live")
     p.b.eval("(() => { dispatchEvent(new Event('resize')); return 1; })()")
     p.settle()
-    check(p.b.eval(OVERLAYS_PICTURE) == shown,
+    check(drawn_area(p) == shown,
           "the overlays drawn only where they changed differ from the overlays drawn whole")
     # Shown again, the values are measured, once each.
     p.b.eval("(() => { __draws.layouts = 0; return 1; })()")

@@ -34,11 +34,13 @@ GAMEN_RGB = """(() => {
   return btoa(s);
 })()"""
 
-# RGBA of the overlays (the canvas.layer ones, bottom first) at the given
-# canvas pixels (each holds the screen pixels it covers: the one under each
-# canvas pixel's middle).
+# RGBA of the overlays drawn on canvases (canvas.layer: the grid, the
+# straight lines, the focus mark and the eraser outline, bottom first) at
+# the given canvas pixels (each holds the screen pixels it covers: the one
+# under each canvas pixel's middle). The sides are boxes, not a canvas: what
+# they show is read from the screen.
 OVERLAY_AT = """((points) => {
-  const src = document.getElementById('overlay');
+  const src = document.getElementById('grid');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');
