@@ -44,6 +44,11 @@ KEY = """(() => { const f = document.getElementById('gamenFrame'); f.focus();
     f.dispatchEvent(new KeyboardEvent(type, {key: %s, bubbles: true, cancelable: true}));
   return 1; })()"""
 
+FRAME_SIDES = """(() => { const f = getComputedStyle(document.getElementById('gamenFrame'));
+  const t = document.createElement('div'); t.style.color = 'CanvasText'; document.body.append(t);
+  const want = getComputedStyle(t).color; t.remove();
+  return [f.borderTopColor, f.borderRightColor, f.borderBottomColor, f.borderLeftColor, want]; })()"""
+
 RUN = """axe.run(document, {runOnly: {type: 'tag', values: %s}, resultTypes: ['violations']})
   .then(r => r.violations.map(v => ({id: v.id, impact: v.impact, tags: v.tags,
     help: v.help, nodes: v.nodes.map(n => n.target.join(' ')).slice(0, 8)})))"""
@@ -84,6 +89,13 @@ def axe(engine, page, axe_js):
             v21 = b.eval(RUN % json.dumps(WCAG21))
             v22 = [v for v in b.eval(RUN % json.dumps(WCAG21 + ["wcag22aa"]))
                    if v["id"] not in {w["id"] for w in v21}]
+            if forced:
+                # The frame's four sides in the system's text colour: its own
+                # sunken grey and white would leave two sides unseen.
+                sides = b.eval(FRAME_SIDES)
+                if len(set(sides)) != 1:
+                    failures.append("%s: the drawing surface's frame sides are %s, not all "
+                                    "CanvasText" % (state, sides))
             errors = b.eval("kusabi.errors.map(String)")
             report.append((state, v21, v22))
             for v in v21:
