@@ -889,6 +889,8 @@
     // next frame shows it): the window was painted before the core ran.
     kusabi.frames++;
     document.documentElement.dataset.ready = '1';
+    // In the page's timeline, as "kusabi-shown" is, for timing the start.
+    performance.mark('kusabi-ready');
     resolveReady();
     // The faces were in for the window's first paint; a value shown since is
     // measured once more if a face was still coming then.
