@@ -791,8 +791,9 @@
   }
 
   // A fresh core's bitmap is the start-up figure the page was delivered
-  // with, pixel for pixel: drawn from that picture rather than put whole.
-  // (A browser without it decoded gets the core's pixels.)
+  // with, pixel for pixel: drawn from that picture rather than put whole,
+  // from the copy the page had decoded off the main thread where it has
+  // one. (A browser without it decoded gets the core's pixels.)
   const startFigure = $('startFigure');
   function showStartFigure() {
     if (!g2d) {
@@ -804,7 +805,11 @@
       if (lines) lines.remove();
     }
     let drawn = false;
-    if (startFigure.complete && startFigure.naturalWidth === W) {
+    const decoded = kusabi.startPicture;
+    if (decoded && decoded.width === W && decoded.height === H) {
+      g2d.drawImage(decoded, 0, 0);
+      drawn = true;
+    } else if (startFigure.complete && startFigure.naturalWidth === W) {
       g2d.drawImage(startFigure, 0, 0);
       // A browser may not have decoded it yet and draw nothing (WebKit, at
       // times): the corner, white in the figure, tells.
