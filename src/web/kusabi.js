@@ -40,8 +40,9 @@
   const W = 802, H = 626;
   let valueMinLeft = 0;  // the core's: a right-aligned value grows leftwards no further
   const kusabi = window.kusabi || (window.kusabi = { errors: [] });
-  let resolveReady;
-  kusabi.ready = new Promise((r) => { resolveReady = r; });
+  // The page's head made kusabi.ready.
+  if (!kusabi.ready) kusabi.ready = new Promise((r) => { kusabi.resolveReady = r; });
+  const resolveReady = kusabi.resolveReady;
   kusabi.frames = 0;
   kusabi.lastInputTime = 0;
   kusabi.lastPresentTime = 0;
