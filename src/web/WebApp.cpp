@@ -26,8 +26,11 @@ struct App {
 
 std::unique_ptr<App> app;
 std::string out;  // the last JSON answer; valid until the next call
-// RGBA bytes, a word a pixel.
-std::vector<std::uint32_t> rgba(std::size_t(window::kCanvasWidth) * window::kCanvasHeight);
+// RGBA bytes, a word a pixel. Left unfilled: kusabi_start converts the
+// whole bitmap into it before the page reads any of it (filled with zeros
+// first, the page's start paid for 2 MB written twice).
+const std::unique_ptr<std::uint32_t[]> rgba(
+    new std::uint32_t[std::size_t(window::kCanvasWidth) * window::kCanvasHeight]);
 std::vector<int> rects;
 std::vector<paint::Rect> merged;
 std::vector<double> lines;
@@ -202,7 +205,7 @@ const paint::Bitmap::ColourTable kRgbaPalette = [] {
 void convert(const paint::Rect& r) {
     const paint::Bitmap& b = app->form.gamen();
     const auto w = std::size_t(b.width());
-    b.expand(r, kRgbaPalette, rgba.data() + std::size_t(r.y0) * w + std::size_t(r.x0), w);
+    b.expand(r, kRgbaPalette, rgba.get() + std::size_t(r.y0) * w + std::size_t(r.x0), w);
 }
 
 template <typename Ids, typename Each>
@@ -537,7 +540,7 @@ EMSCRIPTEN_KEEPALIVE const int* kusabi_damage_rects() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kusabi_rgba() {
-    return reinterpret_cast<const std::uint8_t*>(rgba.data());
+    return reinterpret_cast<const std::uint8_t*>(rgba.get());
 }
 
 // One raw pointer event on the canvas: action 0 down, 1 move, 2 up,

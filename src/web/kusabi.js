@@ -41,8 +41,9 @@
   const W = 802, H = 626;
   let valueMinLeft = 0;  // the core's: a right-aligned value grows leftwards no further
   const kusabi = window.kusabi || (window.kusabi = { errors: [] });
-  let resolveReady;
-  kusabi.ready = new Promise((r) => { resolveReady = r; });
+  // The page's head made kusabi.ready.
+  if (!kusabi.ready) kusabi.ready = new Promise((r) => { kusabi.resolveReady = r; });
+  const resolveReady = kusabi.resolveReady;
   kusabi.frames = 0;
   kusabi.lastInputTime = 0;
   kusabi.lastPresentTime = 0;
@@ -944,8 +945,9 @@
   }
 
   // A fresh core's bitmap is the start-up figure the page was delivered
-  // with, pixel for pixel: drawn from that picture rather than put whole.
-  // (A browser without it decoded gets the core's pixels.)
+  // with, pixel for pixel: drawn from that picture rather than put whole,
+  // from the copy the page had decoded off the main thread where it has
+  // one. (A browser without it decoded gets the core's pixels.)
   const startFigure = $('startFigure');
   function showStartFigure() {
     if (!g2d) {
@@ -957,7 +959,11 @@
       if (lines) lines.remove();
     }
     let drawn = false;
-    if (startFigure.complete && startFigure.naturalWidth === W) {
+    const decoded = kusabi.startPicture;
+    if (decoded && decoded.width === W && decoded.height === H) {
+      g2d.drawImage(decoded, 0, 0);
+      drawn = true;
+    } else if (startFigure.complete && startFigure.naturalWidth === W) {
       g2d.drawImage(startFigure, 0, 0);
       // A browser may not have decoded it yet and draw nothing (WebKit, at
       // times): the corner, white in the figure, tells.
@@ -1042,6 +1048,8 @@
     // next frame shows it): the window was painted before the core ran.
     kusabi.frames++;
     document.documentElement.dataset.ready = '1';
+    // In the page's timeline, as "kusabi-shown" is, for timing the start.
+    performance.mark('kusabi-ready');
     resolveReady();
     // The faces were in for the window's first paint; a value shown since is
     // measured once more if a face was still coming then.

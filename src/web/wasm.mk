@@ -29,9 +29,9 @@ WEB_OBJS := $(patsubst $(ROOT)/%.cpp,$(OBJ)/%.o,$(wildcard $(ROOT)/src/web/*.cpp
 $(OUT)/%.js: $(OBJ)/tests/web/%.o $(CORE_OBJS) $(CORE_LIST) $(OUT)/flags
 	$(EMXX) $(CXXFLAGS) $(LDFLAGS) $(filter %.o,$^) -o $@
 
-# The page's script and WebAssembly as two files: the page holds the
-# WebAssembly apart from the script, so that neither is parsed or compiled
-# before the window is painted.
+# The page's script and WebAssembly as two files: the page holds each
+# compressed, apart, so that neither is parsed or compiled before the
+# window is painted.
 $(OUT)/page/core.js: $(CORE_OBJS) $(WEB_OBJS) $(ROOT)/src/web/instantiate.js $(ROOT)/src/web/kusabi.js \
                      $(CORE_LIST) $(OUT)/flags
 	@mkdir -p $(@D)
@@ -51,8 +51,10 @@ $(NATIVE)/%.o: $(ROOT)/%.cpp
 	@mkdir -p $(@D)
 	$(CXX) $(NATIVE_CXXFLAGS) -MMD -MP -c $< -o $@
 
-$(OUT)/kusabi.html: $(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js
-	$(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js $(OUT)/page/core.wasm $@.tmp.html
+$(OUT)/kusabi.html: $(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js \
+                    $(ROOT)/src/web/inflate.js
+	$(NATIVE)/kusabi-page $(ROOT)/src/web/shell.html $(OUT)/page/core.js $(OUT)/page/core.wasm \
+	  $(ROOT)/src/web/inflate.js $@.tmp.html
 	mv $@.tmp.html $@
 
 $(OBJ)/%.o: $(ROOT)/%.cpp $(OUT)/flags

@@ -12,14 +12,18 @@ standing in for a cheap school laptop):
       move presented more than 1.5 frames after the one before it (moves
       come one a frame, so a frame went by without one). Goals: at 4x no move dropped and p99
       within two frames (33.3 ms); at 6x no worse than the floor.
-  (b) opening the file: to the first presented frame that shows the whole
+  (b) opening the file: to the first frame presented that shows the whole
       window (the page's own "kusabi-shown" mark: its window, written into
       the page when it was built, parsed and its picture of the figure in),
-      and to ready for input (kusabi.ready),
-      against a page with the same captions in the same faces and nothing
-      else (the page's own markup and style sheet as it stands once painted,
-      with no script); a fresh browser each time, median of --runs. Goals:
-      painted <= 1.3 x the floor, ready <= 1.6 x.
+      and to the first presented frame once ready for input (the page's
+      "kusabi-ready" mark: the core runs and has drawn), against a page with
+      the same captions in the same faces and nothing else (the page's own
+      markup and style sheet as it stands once painted, with no script), to
+      its first presented frame once its window is parsed; a fresh browser each time,
+      median of --runs. A frame counts only once the renderer has committed
+      a main frame after the mark and activated it: the browser's own
+      compositor presents frames all along, with whatever the page showed
+      before. Goals: painted <= 1.3 x the floor, ready <= 1.6 x.
   (c) the file's size, at most 1 MB.
 
 Page and floor are treated alike: the same browser flags, the Accessibility
@@ -64,27 +68,10 @@ c.addEventListener('pointermove', (e) => {
 g.drawImage(img, 0, 0);
 </script></body></html>"""
 
-# Marks, in the trace, when the page starts and when it says it is painted
-# and ready; the floor page gets the same marks from its load.
-MARKS = """
-(() => {
-  performance.mark('bench-start');
-  const t = setInterval(() => {
-    if (window.kusabi && window.kusabi.ready) {
-      clearInterval(t);
-      window.kusabi.ready.then(() => { performance.mark('bench-ready'); window.__readyAt = performance.now(); });
-    }
-  }, 0);
-  // A page without a program is painted once parsed.
-  document.addEventListener('DOMContentLoaded', () => {
-    if (!window.kusabi) {
-      clearInterval(t);
-      performance.mark('bench-ready');
-      window.__readyAt = performance.now();
-    }
-  });
-})();
-"""
+# The page marks its own "kusabi-shown" (its first script, right after the
+# window's markup) and "kusabi-ready"; the floor marks "bench-parsed" at the
+# same place, right after the window's markup (caption_floor).
+DONE = "performance.getEntriesByName(window.kusabi ? 'kusabi-ready' : 'bench-parsed').length > 0"
 
 TRACE_CATEGORIES = ["benchmark", "cc", "input", "blink.user_timing",
                     "disabled-by-default-devtools.timeline.frame"]
@@ -155,6 +142,27 @@ def presentations(events):
                 ends.append(e["ts"])
     return sorted(ends)
 
+
+
+def presented_after(events, mark):
+    """When the first frame the renderer of the mark made after it was
+    presented (trace µs): its main frame committed after the mark, that tree
+    activated (its tiles drawn), then the renderer's own frame presented."""
+    pid = mark["pid"]
+    stage = lambda name, after: min((e["ts"] for e in events if e.get("name") == name
+                                     and e.get("ph") == "b" and e["pid"] == pid and e["ts"] > after),
+                                    default=None)
+    commit = stage("Commit", mark["ts"])
+    if commit is None:
+        # Nothing changed after the mark: what it marks was committed with
+        # the frame before it (the parser stopped right before the mark).
+        commit = max((e["ts"] for e in events if e.get("name") == "Commit" and e.get("ph") == "b"
+                      and e["pid"] == pid and e["ts"] < mark["ts"]), default=None)
+    active = commit is not None and stage("Activation", commit)
+    if not active:
+        return None
+    ends = presentations(sorted((e for e in events if e["pid"] == pid), key=lambda e: e["ts"]))
+    return next((t for t in ends if t > active), None)
 
 def move_latencies(events):
     """(created, presented) of each pointer move, in trace µs, in order."""
@@ -258,38 +266,36 @@ def startup(url, throttle, floor):
     bench = Bench()
     b = bench.b
     try:
-        b.command("Page.addScriptToEvaluateOnNewDocument", {"source": MARKS})
         if throttle != 1:
             b.command("Emulation.setCPUThrottlingRate", {"rate": throttle})
         bench.trace_start()
         b.open(url)
-        b.wait_until("typeof window.__readyAt === 'number'", 30, "the page ready")
-        # Time for the frames after it to be presented.
-        b.eval("new Promise(r => setTimeout(r, 300))")
+        b.wait_until(DONE, 30, "the page ready")
+        # Time for the frames after it to be made and presented.
+        b.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() =>"
+               " setTimeout(r, 300))))")
         events = bench.trace_end()
     finally:
         bench.close()
     marks = {}
-    for e in events:
-        if e.get("name") in ("bench-start", "bench-ready") and e.get("ph") in ("R", "I", "b", "n"):
-            marks.setdefault(e["name"], e["ts"])
-        if e.get("name") == "navigationStart" and "navigationStart" not in marks:
-            marks["navigationStart"] = e["ts"]
-        if e.get("name") == "kusabi-shown" and e.get("ph") in ("R", "I", "b", "n"):
-            marks.setdefault("kusabi-shown", e["ts"])
-    shown = presentations(events)
-    t0 = marks.get("navigationStart", marks.get("bench-start"))
-    # The first frame presented after the page's window was whole (the
-    # floor: once parsed); ready for input when the program said so, the
-    # floor when it showed.
-    whole = marks["bench-ready"] if floor else marks.get("kusabi-shown")
-    if whole is None:
-        raise browsers.BrowserError("the page never marked its window shown")
-    painted = next((t for t in shown if t > whole), None)
-    if painted is None:
-        raise browsers.BrowserError("no presented frame after the page was painted")
-    ready = painted if floor else marks["bench-ready"]
-    return (painted - t0) / 1000, (ready - t0) / 1000
+    for e in sorted(events, key=lambda e: e["ts"]):
+        if e.get("name") in ("bench-parsed", "kusabi-shown", "kusabi-ready") \
+                and e.get("ph") in ("R", "I", "b", "n"):
+            marks.setdefault(e["name"], e)
+        if e.get("name") == "navigationStart":
+            marks.setdefault("navigationStart", e)
+    t0 = marks["navigationStart"]["ts"]
+    # The floor is whole and ready in its first frame once parsed.
+    names = ("bench-parsed", "bench-parsed") if floor else ("kusabi-shown", "kusabi-ready")
+    times = []
+    for name in names:
+        if name not in marks:
+            raise browsers.BrowserError("the page never marked %s" % name)
+        t = presented_after(events, marks[name])
+        if t is None:
+            raise browsers.BrowserError("no frame presented after %s" % name)
+        times.append((t - t0) / 1000)
+    return tuple(times)
 
 
 def caption_floor(page_url, out):
@@ -303,6 +309,9 @@ def caption_floor(page_url, out):
         html = bench.b.eval("""(() => {
           const d = document.documentElement.cloneNode(true);
           for (const s of d.querySelectorAll('script')) s.remove();
+          const mark = document.createElement('script');
+          mark.textContent = "performance.mark('bench-parsed')";
+          d.querySelector('#window').after(mark);
           return '<!doctype html>' + d.outerHTML; })()""")
     finally:
         bench.close()

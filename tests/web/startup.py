@@ -14,6 +14,11 @@
      press and drag of A, Space on the focused grid button) is played to it
      once it runs: the state, the controls and the bitmap are as when the
      same input comes after it is ready.
+  4. The start itself: the WebAssembly and the core's script are in the file
+     compressed; no frame shows the page's background alone; the window is
+     styled once before its first frame; and an engine without
+     DecompressionStream, createImageBitmap or Uint8Array.fromBase64 starts
+     and works the same.
 
 usage: startup.py PAGE WEB-EXPECT-PROGRAM"""
 
@@ -25,6 +30,7 @@ import subprocess
 import sys
 import base64
 import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browsers import BrowserError, Chromium, Image  # noqa: E402
@@ -147,6 +153,24 @@ else:
         if wrong:
             failures.append("delivered: %d rows of the picture differ from the core's bitmap" % wrong)
 
+# The WebAssembly and the core's script are in the file compressed (zlib, as
+# base64): the parser reads a third of their bytes after the window.
+for block, what, starts in (("kusabiWasm", "the WebAssembly", b"\0asm"), ("kusabiCore", "the core's script", None)):
+    m = re.search(r'<script type="application/octet-stream" id="%s">([^<]*)</script>' % block, source)
+    if not m:
+        failures.append("delivered: %s is not in the file" % what)
+        continue
+    packed = base64.b64decode(m.group(1))
+    try:
+        raw = zlib.decompress(packed)
+    except zlib.error as e:
+        failures.append("delivered: %s is not compressed (%s)" % (what, e))
+        continue
+    if starts and not raw.startswith(starts):
+        failures.append("delivered: %s inflates to no WebAssembly module" % what)
+    if len(packed) > len(raw) // 2:
+        failures.append("delivered: %s is %d bytes compressed, of %d" % (what, len(packed), len(raw)))
+
 # ---- 2. and 3. in a browser, the core held back
 
 # Every compile of WebAssembly waits until the test calls __release().
@@ -247,7 +271,8 @@ with Chromium(917, 687, timeout=60) as c:
     c.command("Emulation.setCPUThrottlingRate", {"rate": 4})
     c.events = []
     c.command("Tracing.start", {"traceConfig": {"includedCategories": [
-        "disabled-by-default-devtools.screenshot", "blink.user_timing"]}, "transferMode": "ReportEvents"})
+        "disabled-by-default-devtools.screenshot", "blink.user_timing", "devtools.timeline",
+        "disabled-by-default-devtools.timeline.frame"]}, "transferMode": "ReportEvents"})
     c.open(url)
     c.wait_until("!!(window.kusabi && window.kusabi.ready)", 30, "window.kusabi")
     c.eval("kusabi.ready.then(() => new Promise(r => setTimeout(r, 300)))")
@@ -271,6 +296,23 @@ if not shots:
     failures.append("no frames were captured at the start")
 if dark:
     failures.append("frames without the window (the page's dark background) at %s ms" % dark)
+# The window's elements are styled once before its first frame, not once by
+# the first script (the viewport read after the window's markup lays the
+# page out) and again for the frame once placed.
+shown_mark = next((e for e in events if e.get("name") == "kusabi-shown"), None)
+if shown_mark is None:
+    failures.append("the page never marked its window shown")
+else:
+    renderer = shown_mark["pid"]
+    commit = min((e["ts"] for e in events if e.get("name") == "Commit" and e.get("ph") == "b"
+                  and e["pid"] == renderer and e["ts"] > shown_mark["ts"]), default=None)
+    styled = [e for e in events if e.get("name") == "UpdateLayoutTree" and e["pid"] == renderer
+              and (commit is None or e["ts"] < commit) and e.get("args", {}).get("elementCount", 0) >= 50]
+    if commit is None:
+        failures.append("no frame was committed after the window was shown")
+    elif len(styled) != 1:
+        failures.append("the window was styled %d times before its first frame (elements: %s)"
+                        % (len(styled), [e["args"]["elementCount"] for e in styled]))
 
 
 def play(c, steps):
@@ -338,6 +380,30 @@ for name, steps, moved in CASES:
         if early[key] != late[key]:
             failures.append("%s before the core: %s %s, the same after ready: %s"
                             % (name, key, early[key], late[key]))
+
+# An engine without DecompressionStream (Firefox before 113), without
+# createImageBitmap and without Uint8Array.fromBase64 starts the same: the
+# page's own inflate, the picture from its element, base64 a byte at a time.
+OLDER = """delete window.DecompressionStream; delete window.createImageBitmap;
+delete Uint8Array.fromBase64;"""
+outcomes = []
+for older in (True, False):
+    with Chromium(917, 687, timeout=60) as c:
+        if older:
+            c.command("Page.addScriptToEvaluateOnNewDocument", {"source": OLDER})
+        if not c.open_ready(url):
+            failures.append("%s: the page never got ready" % ("an older engine" if older else "Chromium"))
+            break
+        if older and c.eval("typeof DecompressionStream + typeof createImageBitmap") != "undefinedundefined":
+            failures.append("an older engine: the page still had the newer helpers")
+        play(c, [("drag", [(600, 150), (560, 190), (520, 230)])])
+        outcomes.append(outcome(c))
+if len(outcomes) == 2:
+    if outcomes[0]["errors"]:
+        failures.append("an older engine: script errors %s" % outcomes[0]["errors"])
+    for key in ("state", "controls", "canvas"):
+        if outcomes[0][key] != outcomes[1][key]:
+            failures.append("an older engine: %s %s, in Chromium %s" % (key, outcomes[0][key], outcomes[1][key]))
 
 for f in failures:
     print("startup:", f)

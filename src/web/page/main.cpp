@@ -2,9 +2,12 @@
 // a native core starts it written into it, so that the browser paints the
 // whole window, captions, figure and all, before any script runs; and the
 // WebAssembly and its script, which the page starts after that first frame
-// and which then adopts the elements written here.
+// and which then adopts the elements written here. Those two are delivered
+// compressed (zlib, as base64): the browser's parser reads a third of the
+// bytes, and inflates them with DecompressionStream, or with the page's own
+// inflate (INFLATE.js) where it has none.
 //
-// usage: kusabi-page SHELL.html CORE.js CORE.wasm OUT.html
+// usage: kusabi-page SHELL.html CORE.js CORE.wasm INFLATE.js OUT.html
 //
 // The elements are the ones the page's script would make from the core's
 // records (same ids, classes, styles, captions, states and accessible
@@ -318,6 +321,17 @@ std::string windowHtml(window::Form1& form) {
     return html + "</div>";
 }
 
+// zlib's format, which every DecompressionStream takes as "deflate".
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string z(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+                  reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
+        fail("cannot compress the page's core");
+    z.resize(size);
+    return z;
+}
+
 void replace(std::string& s, std::string_view mark, const std::string& with) {
     const auto at = s.find(mark);
     if (at == std::string::npos) fail("the shell has no " + std::string(mark));
@@ -327,19 +341,20 @@ void replace(std::string& s, std::string_view mark, const std::string& with) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) fail("usage: kusabi-page SHELL.html CORE.js CORE.wasm OUT.html");
+    if (argc != 6) fail("usage: kusabi-page SHELL.html CORE.js CORE.wasm INFLATE.js OUT.html");
     window::QuietPlatform platform;  // the start-up state asks no question
     window::Form1 form(platform);
     std::string page = readFile(argv[1]);
-    const std::string script = readFile(argv[2]);
-    // The script sits in a script element as it is.
-    if (script.find("</script") != std::string::npos) fail("the script holds </script");
+    const std::string inflate = readFile(argv[4]);
+    // The inflate sits in a script element as it is.
+    if (inflate.find("</script") != std::string::npos) fail("the inflate holds </script");
     replace(page, "{{{ TITLE }}}", esc(window::Form1::kCaption));
     replace(page, "{{{ WINDOW }}}", windowHtml(form));
-    replace(page, "{{{ WASM }}}", base64(readFile(argv[3])));
-    replace(page, "{{{ SCRIPT }}}", script);
-    std::ofstream out(argv[4], std::ios::binary);
+    replace(page, "{{{ WASM }}}", base64(deflated(readFile(argv[3]))));
+    replace(page, "{{{ SCRIPT }}}", base64(deflated(readFile(argv[2]))));
+    replace(page, "{{{ INFLATE }}}", inflate);
+    std::ofstream out(argv[5], std::ios::binary);
     out << page;
-    if (!out.flush()) fail(std::string("cannot write ") + argv[4]);
+    if (!out.flush()) fail(std::string("cannot write ") + argv[5]);
     return 0;
 }
