@@ -160,6 +160,18 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
+// zlib's format: a PNG's image data, and what every DecompressionStream
+// takes as "deflate".
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string z(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+                  reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
+        fail("cannot compress the page's data");
+    z.resize(size);
+    return z;
+}
+
 void chunk(std::string& png, const char* type, const std::string& data) {
     const auto be = [&](std::uint32_t v) {
         png += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -189,12 +201,7 @@ std::string png(const paint::Bitmap& b) {
         }
     }
     if (palette.size() > 256) fail("the bitmap holds more colours than an indexed picture");
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string z(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(z.data()), &size,
-                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9) != Z_OK)
-        fail("cannot compress the bitmap");
-    z.resize(size);
+    const std::string z = deflated(raw);
     std::string out = "\x89PNG\r\n\x1a\n";
     std::string ihdr;
     for (const std::uint32_t v : {std::uint32_t(w), std::uint32_t(h)})
@@ -319,17 +326,6 @@ std::string windowHtml(window::Form1& form) {
     }
     if (!placed) html += frame;
     return html + "</div>";
-}
-
-// zlib's format, which every DecompressionStream takes as "deflate".
-std::string deflated(const std::string& bytes) {
-    uLongf size = compressBound(uLong(bytes.size()));
-    std::string z(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(z.data()), &size,
-                  reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
-        fail("cannot compress the page's core");
-    z.resize(size);
-    return z;
 }
 
 void replace(std::string& s, std::string_view mark, const std::string& with) {
