@@ -79,7 +79,9 @@
   function build() {
     const w = json('window');
     valueMinLeft = w.valueMinLeft;
-    document.title = w.caption;
+    // The page was written with it: set again, the title's text would be
+    // replaced for nothing.
+    if (document.title !== w.caption) document.title = w.caption;
     for (const r of json('controls')) {
       records[r.id] = r;
       const el = $(r.index < 0 ? r.name : r.name + '_' + r.index);
@@ -952,7 +954,7 @@
     // A fresh core knows of no focus yet.
     focusTold = false;
     describe();
-    status.textContent = '';
+    if (status.textContent) status.textContent = '';
     win.hidden = false;
     $('ended').hidden = true;
   }
