@@ -79,7 +79,9 @@
   function build() {
     const w = json('window');
     valueMinLeft = w.valueMinLeft;
-    document.title = w.caption;
+    // The page was written with it: set again, the title's text would be
+    // replaced for nothing.
+    if (document.title !== w.caption) document.title = w.caption;
     for (const r of json('controls')) {
       records[r.id] = r;
       const el = $(r.index < 0 ? r.name : r.name + '_' + r.index);
@@ -94,7 +96,6 @@
     texts = $('texts');
     canvasAt = [w.canvasLeft + w.canvasBorder, w.canvasTop + w.canvasBorder];
     makeLayers($('grid'), overlay, $('lines'), $('mark'), $('ring'));
-    for (const l of layers) if (l.live) l.c2d = l.live.getContext('2d');
     // Each letter is placed by a box of its own around it, which has no
     // font: moving a letter then works its font out again on no element.
     for (const t of json('texts')) textEls[t.id] = $(t.index < 0 ? t.name : t.name + '_' + t.index);
@@ -404,7 +405,7 @@
       const still = document.createElement('canvas');
       still.id = live.id;
       still.className = live.className;
-      return { c: live, live, still, shows: still.getContext('bitmaprenderer'), off: null,
+      return { c: live, live, still, shows: null, off: null,
         read, draw, empty, shown: null, drawnAt: 0 };
     };
     const line = (c, n) => layer(c, () => linesOf(n), drawLines, none);
@@ -600,6 +601,7 @@
       const w = l.live.width, h = l.live.height;
       if (!l.off || l.off.width !== w || l.off.height !== h) l.off = new OffscreenCanvas(w, h);
       l.off.getContext('2d').drawImage(l.live, 0, 0);
+      if (!l.shows) l.shows = l.still.getContext('bitmaprenderer');
       l.shows.transferFromImageBitmap(l.off.transferToImageBitmap());
       l.live.replaceWith(l.still);
       l.c = l.still;
@@ -621,6 +623,10 @@
     showTextMoves();
     let shown = false;
     const n = call('bitmap_damage');
+    const changed = call('overlay_changes');
+    // The first change of the picture or the overlays: the canvases take
+    // over from the delivered picture in this frame.
+    if (!setUp && (n > 0 || changed)) setUpCanvases();
     if (n > 0) {
       const img = imageData();
       const at = call('damage_rects') >> 2;
@@ -631,7 +637,6 @@
       }
       shown = true;
     }
-    const changed = call('overlay_changes');
     if (changed) {
       drawOverlay(changed);
       shown = true;
@@ -831,6 +836,7 @@
     print() {
       setTimeout(() => {
         present();
+        setUpCanvases();
         document.documentElement.classList.add('print-window');
         window.print();
         if (alive) forward(() => call('printed'));
@@ -887,7 +893,7 @@
         c.style.transform = s === 1 ? '' : 'scale(' + 1 / s + ')';
       }
     }
-    drawOverlay(true);
+    if (setUp) drawOverlay(true);
   }
 
   // The window fills the viewport, centred; its drawable area starts on a
@@ -900,9 +906,15 @@
     const { s, dpr } = kusabi.place();
     sizeOverlay(s * dpr, s, dpr);
     // A move to a screen of another density changes the ratio alone.
-    if (ratioQuery) ratioQuery.removeEventListener('change', fit);
+    if (ratioQuery) ratioQuery.removeEventListener('change', refit);
     ratioQuery = window.matchMedia('(resolution: ' + dpr + 'dppx)');
-    ratioQuery.addEventListener('change', fit);
+    ratioQuery.addEventListener('change', refit);
+  }
+  // Fitted anew, the overlays are drawn for the screen's pixels: the
+  // delivered lines are scaled as a picture.
+  function refit() {
+    fit();
+    setUpCanvases();
   }
 
   // The printed page has its own scale and a printer's resolution: the
@@ -915,6 +927,7 @@
     printing = true;
     frame.classList.remove('shrunk');
     sizeOverlay(kPrintPixels, 1, kPrintPixels);
+    setUpCanvases();
   });
   window.addEventListener('afterprint', () => {
     printing = false;
@@ -922,8 +935,8 @@
   });
 
   // A fresh core, and everything of it shown as it starts.
-  // (The page as delivered shows the core's start-up already: only the
-  // canvas is drawn then, the overlays by the fit.)
+  // (The page as delivered shows the core's start-up already, picture and
+  // lines: the canvases take over at the first change, setUpCanvases.)
   function start(fresh) {
     alive = true;
     canvasRect = null;
@@ -932,14 +945,16 @@
       for (const r of json('controls')) showControl(r);
       fitLabels();
       for (const t of json('texts')) showTextRecord(t);
+      if (setUp) {
+        showStartFigure();
+        drawOverlay(true);
+      }
     }
-    showStartFigure();
-    if (fresh) drawOverlay(true);
     call('announcements');
     // A fresh core knows of no focus yet.
     focusTold = false;
     describe();
-    status.textContent = '';
+    if (status.textContent) status.textContent = '';
     win.hidden = false;
     $('ended').hidden = true;
   }
@@ -949,6 +964,23 @@
   // from the copy the page had decoded off the main thread where it has
   // one. (A browser without it decoded gets the core's pixels.)
   const startFigure = $('startFigure');
+  // Until the picture or the overlays first change, the delivered picture
+  // and lines are shown and the canvases are left blank: converting and
+  // putting the whole bitmap, and drawing every layer, would only paint
+  // what the screen shows already. Then both go in one frame, the picture
+  // and the lines together (the bitmap's canvas, opaque, lies above the
+  // delivered lines).
+  let setUp = false;
+  function setUpCanvases() {
+    if (setUp || !frame) return;
+    setUp = true;
+    for (const l of layers) if (l.live) l.c2d = l.live.getContext('2d');
+    showStartFigure();
+    drawOverlay(true);
+  }
+  // What shows the bitmap now, for tests: the delivered picture until the
+  // canvas takes over.
+  kusabi.shownPicture = () => (setUp ? gamen : startFigure);
   function showStartFigure() {
     if (!g2d) {
       // Opaque, as every pixel of the bitmap is: the compositor takes its
@@ -1035,7 +1067,7 @@
     call('start');
     build();
     fit();
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', refit);
     start(false);
     // The input that came while the core was starting, in order: each event
     // again, to the same handlers (a box's tick as it was then).

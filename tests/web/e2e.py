@@ -217,9 +217,10 @@ COUNT_DRAWS = """(() => {
 
 # The canvases of the drawable area that are 2D canvases now: each has its
 # whole picture copied for the compositor on every frame, changed or not (a
-# finished picture, `bitmaprenderer`, is kept as it is).
+# finished picture, `bitmaprenderer`, is kept as it is, and a canvas with no
+# picture yet is none: asked for a finished one it gives one).
 LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
-                 ".filter((c) => c.getContext('2d')).map((c) => c.id)")
+                 ".filter((c) => !c.getContext('bitmaprenderer')).map((c) => c.id)")
 
 
 def drawn_area(p):

@@ -16,9 +16,10 @@ W, H = 802, 626  # the canvas
 FRAME = (8, 48, 2)  # the canvas frame on the window, and its border
 
 # Fills a canvas pixel buffer from #gamen as it stands, whatever context the
-# page draws it with.
+# page draws it with (until the bitmap first changes, the picture the page
+# was delivered with shows it: that picture).
 GAMEN_RGB = """(() => {
-  const src = document.getElementById('gamen');
+  const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');

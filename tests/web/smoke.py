@@ -85,9 +85,13 @@ with Chromium(timeout=90) as c:
         if tuple(got) != want:
             failures.append("control %s: page shows %s, the core starts with %s"
                             % (want[0], got[1:], want[1:]))
-    # The canvas shows the core's bitmap, every pixel.
+    # The screen shows the core's bitmap, every pixel: the canvas, or the
+    # picture the page was delivered with until the bitmap first changes.
     wrong = c.eval("""(() => {
-      const g = document.getElementById('gamen');
+      const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
+      const g = document.createElement('canvas');
+      g.width = 802; g.height = 626;
+      g.getContext('2d').drawImage(src, 0, 0);
       const d = g.getContext('2d').getImageData(0, 0, g.width, g.height).data;
       let wrong = 0;
       for (let y = 0; y < g.height; ++y)

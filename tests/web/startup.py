@@ -19,6 +19,9 @@
      styled once before its first frame; and an engine without
      DecompressionStream, createImageBitmap or Uint8Array.fromBase64 starts
      and works the same.
+  5. Ready sooner: no canvas is made or drawn on before the core is ready
+     (the delivered picture shows it already), and every frame of the
+     first drag shows the figure.
 
 usage: startup.py PAGE WEB-EXPECT-PROGRAM"""
 
@@ -33,7 +36,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browsers import BrowserError, Chromium, Image  # noqa: E402
+from browsers import CONVERT, BrowserError, Chromium, Image  # noqa: E402
 
 page, expect_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
@@ -191,8 +194,13 @@ SHOWN = """JSON.stringify(%s.map((id) => {
   const input = el.querySelector('input');
   return [id, !el.hidden, !(input || el).disabled, input ? input.checked : false, el.textContent];
 }))"""
+# The bitmap as the screen shows it: the canvas, or the delivered picture
+# until the bitmap first changes.
 CANVAS = """(() => {
-  const g = document.getElementById('gamen');
+  const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
+  const g = document.createElement('canvas');
+  g.width = 802; g.height = 626;
+  g.getContext('2d').drawImage(src, 0, 0);
   const d = g.getContext('2d').getImageData(0, 0, g.width, g.height).data;
   let h = 0;
   for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) >>> 0;
@@ -313,6 +321,91 @@ else:
     elif len(styled) != 1:
         failures.append("the window was styled %d times before its first frame (elements: %s)"
                         % (len(styled), [e["args"]["elementCount"] for e in styled]))
+
+
+# Ready sooner: at start the screen already shows the core's picture and
+# lines, so no canvas is made, drawn on or given the bitmap before the core
+# is ready; the canvases take over at the first change. Every frame of the
+# first drag of A (4x throttled, Chromium's screenshots of its frames)
+# shows the figure: its blue and red sectors, as many of their pixels as
+# before the drag within a half, never a frame without them.
+COUNT_CANVAS_WORK = """(() => {
+  const work = window.__canvasWork = [];
+  const count = (proto, name) => {
+    const f = proto[name];
+    proto[name] = function (...args) {
+      if (!performance.getEntriesByName('kusabi-ready').length) work.push(name);
+      return f.apply(this, args);
+    };
+  };
+  count(HTMLCanvasElement.prototype, 'getContext');
+  count(CanvasRenderingContext2D.prototype, 'putImageData');
+  count(CanvasRenderingContext2D.prototype, 'drawImage');
+})();"""
+
+
+def sectors(jpeg):
+    """The blue and red pixels of the drawable area in a frame's screenshot
+    (the window fills the 917 x 687 viewport)."""
+    r = subprocess.run([CONVERT, "jpg:-", "ppm:-"], input=jpeg, capture_output=True, timeout=60)
+    shot = Image.ppm(r.stdout)
+    k = shot.width / 917
+    n = 0
+    for y in range(int(50 * k), int(676 * k)):
+        row = shot.rows[y]
+        for x in range(int(10 * k), int(812 * k)):
+            red, green, blue = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+            if (blue > red + 60 and blue > green + 60) or (red > green + 60 and red > blue + 60):
+                n += 1
+    return n
+
+
+with Chromium(917, 687, timeout=60) as c:
+    c.command("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_CANVAS_WORK})
+    if not c.open_ready(url):
+        failures.append("ready sooner: the page never got ready")
+    else:
+        work = c.eval("__canvasWork")
+        if work:
+            failures.append("before ready the page drew what it showed already: %s" % work)
+        c.command("Emulation.setCPUThrottlingRate", {"rate": 4})
+        c.events = []
+        c.command("Tracing.start", {"traceConfig": {"includedCategories": [
+            "disabled-by-default-devtools.screenshot"]}, "transferMode": "ReportEvents"})
+        c.eval("new Promise(r => setTimeout(r, 200))")
+        c.command("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 610, "y": 200})
+        path = [(610 - 4 * i, 200 + 3 * i) for i in range(12)]
+        for i, (x, y) in enumerate(path):
+            t = "mousePressed" if i == 0 else "mouseReleased" if i == len(path) - 1 else "mouseMoved"
+            c.command("Input.dispatchMouseEvent", {"type": t, "x": x, "y": y, "button": "left",
+                                                   "buttons": 0 if i == len(path) - 1 else 1, "clickCount": 1})
+            c.eval("new Promise(r => requestAnimationFrame(() => r(1)))")
+        c.eval("new Promise(r => setTimeout(r, 300))")
+        c.command("Tracing.end")
+        events = []
+        while True:
+            m = c._receive()
+            if m.get("method") == "Tracing.dataCollected":
+                events += m["params"]["value"]
+            if m.get("method") == "Tracing.tracingComplete":
+                break
+        events += [e for m in c.events if m.get("method") == "Tracing.dataCollected"
+                   for e in m["params"]["value"]]
+        moved = c.eval("kusabi.state().A")
+        if (round(moved["x"]), round(moved["y"])) == (600, 150):
+            failures.append("the first drag of A did not move it: %s" % moved)
+        shots = [base64.b64decode(snap) for _, snap in
+                 sorted((e["ts"], e["args"]["snapshot"]) for e in events if e.get("name") == "Screenshot")]
+        counts = [sectors(s) for s in shots]
+        if len(counts) < 5:
+            failures.append("only %d frames captured during the first drag" % len(counts))
+        elif not counts[0]:
+            failures.append("no sectors on the screen before the first drag")
+        else:
+            thin = [(i, n) for i, n in enumerate(counts) if n < counts[0] // 2]
+            if thin:
+                failures.append("frames of the first drag without the figure (frame, sector pixels, "
+                                "%d before): %s" % (counts[0], thin[:5]))
 
 
 def play(c, steps):
