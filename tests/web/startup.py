@@ -45,6 +45,21 @@ url = "file://" + os.path.abspath(page)
 failures = []
 
 
+
+def trace_end(c):
+    """Ends Chromium's tracing and returns its events, those that came in
+    while the test waited for other answers as well."""
+    c.command("Tracing.end")
+    events = []
+    while True:
+        m = c._receive()
+        if m.get("method") == "Tracing.dataCollected":
+            events += m["params"]["value"]
+        if m.get("method") == "Tracing.tracingComplete":
+            break
+    return events + [e for m in c.events if m.get("method") == "Tracing.dataCollected"
+                     for e in m["params"]["value"]]
+
 def expect(lines):
     out = subprocess.run([expect_program], input="".join(l + "\n" for l in lines), check=True,
                          capture_output=True, text=True).stdout.splitlines()
@@ -284,15 +299,7 @@ with Chromium(917, 687, timeout=60) as c:
     c.open(url)
     c.wait_until("!!(window.kusabi && window.kusabi.ready)", 30, "window.kusabi")
     c.eval("kusabi.ready.then(() => new Promise(r => setTimeout(r, 300)))")
-    c.command("Tracing.end")
-    events = []
-    while True:
-        m = c._receive()
-        if m.get("method") == "Tracing.dataCollected":
-            events += m["params"]["value"]
-        if m.get("method") == "Tracing.tracingComplete":
-            break
-    events += [e for m in c.events if m.get("method") == "Tracing.dataCollected" for e in m["params"]["value"]]
+    events = trace_end(c)
 shots = sorted((e["ts"], e["args"]["snapshot"]) for e in events if e.get("name") == "Screenshot")
 dark = []
 for ts, snap in shots:
@@ -381,16 +388,7 @@ with Chromium(917, 687, timeout=60) as c:
                                                    "buttons": 0 if i == len(path) - 1 else 1, "clickCount": 1})
             c.eval("new Promise(r => requestAnimationFrame(() => r(1)))")
         c.eval("new Promise(r => setTimeout(r, 300))")
-        c.command("Tracing.end")
-        events = []
-        while True:
-            m = c._receive()
-            if m.get("method") == "Tracing.dataCollected":
-                events += m["params"]["value"]
-            if m.get("method") == "Tracing.tracingComplete":
-                break
-        events += [e for m in c.events if m.get("method") == "Tracing.dataCollected"
-                   for e in m["params"]["value"]]
+        events = trace_end(c)
         moved = c.eval("kusabi.state().A")
         if (round(moved["x"]), round(moved["y"])) == (600, 150):
             failures.append("the first drag of A did not move it: %s" % moved)
