@@ -15,17 +15,22 @@ import tempfile
 W, H = 802, 626  # the canvas
 FRAME = (8, 48, 2)  # the canvas frame on the window, and its border
 
-# Fills a canvas pixel buffer from #gamen as it stands, whatever context the
-# page draws it with (until the bitmap first changes, the picture the page
-# was delivered with shows it: that picture).
-GAMEN_RGB = """(() => {
+# The bitmap as the screen shows it, as ImageData, whatever context the page
+# draws #gamen with (until the bitmap first changes, the picture the page
+# was delivered with shows it: that picture). A JavaScript expression.
+SHOWN_PIXELS = """(() => {
   const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
   const c = document.createElement('canvas');
   c.width = src.width; c.height = src.height;
   const g = c.getContext('2d');
   g.drawImage(src, 0, 0);
-  const d = g.getImageData(0, 0, c.width, c.height).data;
-  const out = new Uint8Array(c.width * c.height * 3);
+  return g.getImageData(0, 0, c.width, c.height);
+})()"""
+
+# Its pixels as RGB, base64.
+GAMEN_RGB = """(() => {
+  const d = """ + SHOWN_PIXELS + """.data;
+  const out = new Uint8Array(d.length / 4 * 3);
   for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
     out[j] = d[i]; out[j + 1] = d[i + 1]; out[j + 2] = d[i + 2];
   }

@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browsers import Chromium  # noqa: E402
+from page import SHOWN_PIXELS  # noqa: E402
 
 page, records_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
@@ -88,11 +89,7 @@ with Chromium(timeout=90) as c:
     # The screen shows the core's bitmap, every pixel: the canvas, or the
     # picture the page was delivered with until the bitmap first changes.
     wrong = c.eval("""(() => {
-      const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
-      const g = document.createElement('canvas');
-      g.width = 802; g.height = 626;
-      g.getContext('2d').drawImage(src, 0, 0);
-      const d = g.getContext('2d').getImageData(0, 0, g.width, g.height).data;
+      const g = """ + SHOWN_PIXELS + """, d = g.data;
       let wrong = 0;
       for (let y = 0; y < g.height; ++y)
         for (let x = 0; x < g.width; ++x) {

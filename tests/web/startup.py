@@ -37,6 +37,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browsers import CONVERT, BrowserError, Chromium, Image  # noqa: E402
+from page import SHOWN_PIXELS  # noqa: E402
 
 page, expect_program = sys.argv[1], sys.argv[2]
 if not os.path.isfile(page):
@@ -212,11 +213,7 @@ SHOWN = """JSON.stringify(%s.map((id) => {
 # The bitmap as the screen shows it: the canvas, or the delivered picture
 # until the bitmap first changes.
 CANVAS = """(() => {
-  const src = kusabi.shownPicture ? kusabi.shownPicture() : document.getElementById('gamen');
-  const g = document.createElement('canvas');
-  g.width = 802; g.height = 626;
-  g.getContext('2d').drawImage(src, 0, 0);
-  const d = g.getContext('2d').getImageData(0, 0, g.width, g.height).data;
+  const d = """ + SHOWN_PIXELS + """.data;
   let h = 0;
   for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) >>> 0;
   return h;
