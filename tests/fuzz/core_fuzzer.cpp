@@ -915,8 +915,7 @@ std::vector<std::uint64_t> fingerprint() {
         double(st.D.y),          double(st.dragTarget), double(st.penDown),
         double(st.lineDragging), double(st.memoMode),   double(st.lineMode),
         double(st.gridOn),       double(st.angleShown), double(c().selectedOption())};
-    std::vector<std::uint64_t> f(v.size());
-    std::memcpy(f.data(), v.data(), v.size() * sizeof(double));
+    std::vector<std::uint64_t> f = fuzz::asBits(v);
     for (std::size_t i = 0; i < c().size(); ++i) {
         const window::Control& k = c()[ControlId(i)];
         f.push_back(k.checked * 4 + k.enabled * 2 + k.visible);

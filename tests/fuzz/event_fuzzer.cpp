@@ -325,15 +325,16 @@ void userClick(QAbstractButton* b, const char* what) {
     event(what, [b] { b->click(); });
 }
 
-// What a key repeat must leave as it was.
-std::vector<double> fingerprint() {
+// What a key repeat must leave as it was; as bits, as a vertex may have
+// gone to NaN.
+std::vector<std::uint64_t> fingerprint() {
     const WindowState& st = s();
     std::vector<double> f = {double(st.A.x),     double(st.A.y),         double(st.D.x),
                              double(st.D.y),     double(st.memoMode),    double(st.lineMode),
                              double(st.gridOn),  double(st.angleShown),  double(st.dragTarget),
                              double(st.penDown), double(st.lineDragging)};
     for (QAbstractButton* b : c().options()) f.push_back(b->isChecked());
-    return f;
+    return fuzz::asBits(f);
 }
 
 void keyEvent(Reader& r) {

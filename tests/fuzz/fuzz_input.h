@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "window/WindowState.h"
 
@@ -33,6 +34,14 @@ struct Reader {
         return f;
     }
 };
+
+// Values as their bits, so that a state compares equal to itself even where
+// a vertex dragged past the float range has become NaN.
+inline std::vector<std::uint64_t> asBits(const std::vector<double>& v) {
+    std::vector<std::uint64_t> bits(v.size());
+    std::memcpy(bits.data(), v.data(), v.size() * sizeof(double));
+    return bits;
+}
 
 // One line of a replay's trace: the event, its time and the state after it.
 inline void traceEvent(const char* what, double ms, double x, double y, const WindowState& st,
