@@ -7,11 +7,13 @@ standing in for a cheap school laptop):
       waiting, the first 32 left out as the start of the drag), with the grid,
       five straight lines, a bitmap full of ink and "nonClear" all shown: a
       drag of A, of D and a thick-eraser stroke, against a floor page that
-      only moves a canvas image. Read from Chromium's own trace: input ->
-      presented frame per move (EventLatency), and the frames dropped: a
-      move presented more than 1.5 frames after the one before it (moves
-      come one a frame, so a frame went by without one). Goals: at 4x no move dropped and p99
-      within two frames (33.3 ms); at 6x no worse than the floor.
+      only moves a canvas image (and, for reference, the same floor with the
+      vertex's letter moved on it, and with the figure drawn on its canvas).
+      Read from Chromium's own trace: input -> presented frame per move
+      (EventLatency), and the frames dropped: a move presented more than
+      1.5 frames after the one before it (moves come one a frame, so a frame
+      went by without one). Goals: at 4x no move dropped and p99 within two
+      frames (33.3 ms); at 6x no worse than the floor.
   (b) opening the file: to the first frame presented that shows the whole
       window (the page's own "kusabi-shown" mark: its window, written into
       the page when it was built, parsed and its picture of the figure in),
@@ -50,23 +52,56 @@ THROTTLES = (1, 4, 6)
 MOVES, WARM = 300, 32
 
 # The floor of a drag: a canvas image drawn again at each move, with a mark
-# where the pointer is.
-DRAG_FLOOR = """<!doctype html><html><head><meta charset="utf-8"></head>
+# where the pointer is. `markup` goes into a frame that clips the canvas and
+# `draw` runs after the mark: the two floors below add the least a drag of A
+# shows beyond it, measured beside the floor for reference (no goal).
+def drag_floor(markup="", draw=""):
+    canvas = '<canvas id="gamen" width="802" height="626" style="position:absolute;left:%s"></canvas>'
+    surface = canvas % "10px;top:50px"
+    if markup:
+        surface = ('<div style="position:absolute;left:10px;top:50px;width:802px;height:626px;'
+                   'overflow:hidden">' + canvas % "0;top:0" + markup + '</div>')
+    return """<!doctype html><html><head><meta charset="utf-8"></head>
 <body style="margin:0;background:#c0ffc0">
-<canvas id="gamen" width="802" height="626" style="position:absolute;left:10px;top:50px"></canvas>
+%s
 <script>
 const c = document.getElementById('gamen'), g = c.getContext('2d');
 const img = new OffscreenCanvas(802, 626), ig = img.getContext('2d');
 ig.fillStyle = '#fff'; ig.fillRect(0, 0, 802, 626); ig.fillStyle = '#00f';
 ig.beginPath(); ig.moveTo(100, 500); ig.lineTo(600, 150); ig.lineTo(650, 500); ig.fill();
+const letter = document.getElementById('letter');
 let x = 0, y = 0, pending = false;
 c.addEventListener('pointermove', (e) => {
   x = e.offsetX; y = e.offsetY;
   if (!pending) { pending = true; requestAnimationFrame(() => {
-    pending = false; g.drawImage(img, 0, 0); g.fillStyle = '#f00'; g.fillRect(x - 15, y - 15, 30, 30); }); }
+    pending = false; g.drawImage(img, 0, 0); g.fillStyle = '#f00'; g.fillRect(x - 15, y - 15, 30, 30);
+    %s }); }
 });
 g.drawImage(img, 0, 0);
-</script></body></html>"""
+</script></body></html>""" % (surface, draw)
+
+
+DRAG_FLOOR = drag_floor()
+# The vertex's letter as the page shows it, a box on the surface moved by
+# its transform and clipped by the surface's frame.
+DRAG_FLOOR_LETTER = drag_floor(
+    '<div id="letter" style="position:absolute;left:0;top:0;font:bold 29px/1 serif;'
+    'background:#fff;pointer-events:none">\uff21</div>',
+    "letter.style.transform = 'translate(' + (x - 10) + 'px,' + (y - 55) + 'px)';")
+# Everything over the bitmap drawn on the one canvas instead: the grid, the
+# four sides, five straight lines and the four letters.
+DRAG_FLOOR_FIGURE = drag_floor("", r"""
+    g.fillStyle = '#808080';
+    for (let i = 0; i < 802; i += 25) g.fillRect(i, 0, 1, 626);
+    for (let j = 0; j < 626; j += 25) g.fillRect(0, j, 802, 1);
+    g.strokeStyle = '#000'; g.lineWidth = 3; g.lineCap = 'round';
+    for (const [a, b, p, q] of [[x, y, 100, 500], [100, 500, 650, 500], [650, 500, 550, 350], [550, 350, x, y]]) {
+      g.beginPath(); g.moveTo(a, b); g.lineTo(p, q); g.stroke(); }
+    g.lineWidth = 1;
+    for (let n = 0; n < 5; ++n) { g.beginPath(); g.moveTo(50 + 30 * n, 20); g.lineTo(300 + 60 * n, 600); g.stroke(); }
+    g.font = 'bold 29px serif';
+    for (const [lx, ly, t] of [[x - 10, y - 55, '\uff21'], [60, 520, '\uff22'], [665, 523, '\uff23'], [540, 360, '\uff24']]) {
+      g.fillStyle = '#fff'; g.fillRect(lx, ly, 29, 29); g.fillStyle = '#000'; g.fillText(t, lx, ly + 25); }""")
 
 # The page marks its own "kusabi-shown" (its first script, right after the
 # window's markup) and "kusabi-ready"; the floor marks "bench-parsed" at the
@@ -346,10 +381,14 @@ def main():
     ok = True
     print("%-44s %-20s %-22s %-8s %s" % ("figure", "page", "floor", "ratio", ""))
     with tempfile.TemporaryDirectory() as tmp:
-        floor_drag = os.path.join(tmp, "drag-floor.html")
-        with open(floor_drag, "w") as f:
-            f.write(DRAG_FLOOR)
-        floor_url = "file://" + floor_drag
+        def written(name, html):
+            path = os.path.join(tmp, name)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(html)
+            return "file://" + path
+        floor_url = written("drag-floor.html", DRAG_FLOOR)
+        references = [("floor + the letter moved", written("drag-floor-letter.html", DRAG_FLOOR_LETTER)),
+                      ("floor + the figure drawn", written("drag-floor-figure.html", DRAG_FLOOR_FIGURE))]
         if args.only != "startup":
             for t in throttles:
                 fl, fdrop, _ = drag(floor_url, t, "A", True)
@@ -373,6 +412,13 @@ def main():
                     line("(a) %dx drag %s: dropped, p99 (of %d)" % (t, kind, len(lat)),
                          "%d, %.1f ms" % (drop, p99), "%d, %.1f ms" % (fdrop, f99),
                          "%.2f" % (p99 / f99), ("pass " if good else "FAIL ") + goal)
+                if t == 1:
+                    continue
+                for name, ref_url in references:
+                    rl, rdrop, _ = drag(ref_url, t, "A", True)
+                    r99 = percentile(rl, 99)
+                    line("(a) %dx %s" % (t, name), "%d, %.1f ms" % (rdrop, r99),
+                         "%d, %.1f ms" % (fdrop, f99), "%.2f" % (r99 / f99), "for reference")
         if args.only != "drag":
             floor_page = os.path.join(tmp, "captions.html")
             caption_floor(url, floor_page)
