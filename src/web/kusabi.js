@@ -869,8 +869,12 @@
   function sizeOverlay(kk, s, dpr) {
     k = kk;
     // Layout measures in 64ths of a CSS pixel: a size it cannot hold
-    // exactly would come out a screen pixel longer, one row twice.
+    // exactly would come out a screen pixel longer, one row twice. Whole
+    // CSS pixels where a few more screen pixels give them: WebKit shows a
+    // finished picture (a bitmaprenderer canvas) half a CSS pixel tall or
+    // wide a screen pixel larger than the 2D canvas it was copied from.
     const exact = (n) => {
+      for (let m = n; m < n + 64; ++m) if (Math.abs(m / dpr - Math.round(m / dpr)) < 1e-6) return m;
       for (let m = n; m < n + 64; ++m) if (Math.abs(m * 64 / dpr - Math.round(m * 64 / dpr)) < 1e-6) return m;
       return n;
     };

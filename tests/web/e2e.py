@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browsers  # noqa: E402
-from page import Failure, Page, W, H, page_url, play  # noqa: E402
+from page import LIVE_CANVASES, Failure, Page, W, H, page_url, play  # noqa: E402
 
 GREEN = 0xC0FFC0
 WHITE = 0xFFFFFF
@@ -219,8 +219,6 @@ COUNT_DRAWS = """(() => {
 # whole picture copied for the compositor on every frame, changed or not (a
 # finished picture, `bitmaprenderer`, is kept as it is, and a canvas with no
 # picture yet is none: asked for a finished one it gives one).
-LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
-                 ".filter((c) => !c.getContext('bitmaprenderer')).map((c) => c.id)")
 
 
 def drawn_area(p):

@@ -83,6 +83,11 @@ CONTROLS = """(() => {
 
 TWO_FRAMES = ("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
 
+# The canvases on the drawable area whose pictures are drawn live (2D), by id;
+# an overlay that has stood still shows a finished picture instead.
+LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
+                 ".filter((c) => !c.getContext('bitmaprenderer')).map((c) => c.id)")
+
 
 class Failure(Exception):
     pass

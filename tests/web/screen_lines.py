@@ -2,10 +2,10 @@
 """The overlays as the screen shows them, at the viewports and device pixel
 ratios of school screens, in one browser engine: after 方眼 every one of
 the 59 grid lines is on the screenshot and every one is as many screen
-pixels wide as the others; the eraser outline is as many canvas pixels
-across as the core's ring (15 thin, 17 thick), with no row or column of it
-lost; below one screen pixel per canvas pixel the sides and a straight line
-still show. Read from screenshots only, never from the page's canvases.
+pixels wide as the others, and the screen stays so once the grid has stood
+still; the eraser outline is as many canvas pixels across as the core's
+ring (15 thin, 17 thick), with no row or column of it lost; below one
+screen pixel per canvas pixel the sides and a straight line still show. Read from screenshots only, never from the page's canvases.
 
     screen_lines.py --engine chromium|firefox|webkit --page P --expect web_expect
 """
@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browsers  # noqa: E402
-from page import Failure, Page, W, H, page_url, play  # noqa: E402
+from page import LIVE_CANVASES, Failure, Page, W, H, page_url, play  # noqa: E402
 
 # (CSS width, height, device pixels per CSS pixel). The window is fitted to
 # each: 0.95 on a school laptop with the browser's bars, 0.88 on a 720p
@@ -117,6 +117,20 @@ def grid_lines(p, viewport):
             problems.append("%s grid lines paler than the grid's grey at canvas %s" % (what, pale))
     check(not problems, "at %d x %d, ratio %s (%.3f screen px per canvas px):\n    %s"
           % (w, h, ratio, s.k, "\n    ".join(problems)))
+    # Once the grid has stood still the page shows it as a finished picture:
+    # the same screen pixels, across and down.
+    end = time.monotonic() + 5
+    while p.b.eval(LIVE_CANVASES) != ["gamen"]:
+        check(time.monotonic() < end, "the grid was still drawn live 5 s after 方眼")
+        time.sleep(0.05)
+    p.settle()
+    still = Screen(p, ratio)
+    for what, live_line, still_line in (("across", s.row(GRID_ROW), still.row(GRID_ROW)),
+                                        ("down", s.column(GRID_COLUMN), still.column(GRID_COLUMN))):
+        moved = [live_line[1] + i for i, (a, b) in enumerate(zip(live_line[0], still_line[0]))
+                 if a != b]
+        check(not moved, "at %d x %d, ratio %s the grid standing still differs from the grid "
+              "drawn live %s, at screen %s" % (w, h, ratio, what, moved[:12]))
 
 
 def hover(p, cx, cy):
