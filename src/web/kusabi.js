@@ -431,7 +431,7 @@
     box.className = canvas.className;
     box.setAttribute('aria-hidden', 'true');
     canvas.replaceWith(box);
-    return { box, c: box, read, shown: null, parts: [], drawn: [], drawnK: 0 };
+    return { box, c: box, read, parts: [], drawn: [], drawnK: 0 };
   }
 
   // A part of a line, made the first time it is needed; a property is set
@@ -543,12 +543,14 @@
       if (!whole && !(changed & (1 << n))) continue;
       const l = layers[n];
       const now = l.read();
-      if (!whole && same(now, l.shown)) continue;
-      l.shown = now.slice();
+      // The sides compare and keep each line themselves: a drag of A moves
+      // two of the four, and only those are placed again.
       if (l.box) {
-        drawSides(l, l.shown);
+        drawSides(l, now);
         continue;
       }
+      if (!whole && same(now, l.shown)) continue;
+      l.shown = now.slice();
       // A layer never drawn on is blank: while it has nothing to show it is
       // left so, and its canvas takes no memory and no time (at start-up
       // four of the five show nothing).
