@@ -215,11 +215,6 @@ COUNT_DRAWS = """(() => {
   return 1;
 })()"""
 
-# The canvases of the drawable area that are 2D canvases now: each has its
-# whole picture copied for the compositor on every frame, changed or not (a
-# finished picture, `bitmaprenderer`, is kept as it is, and a canvas with no
-# picture yet is none: asked for a finished one it gives one).
-
 
 def drawn_area(p):
     """The drawable area as the screen shows it, bitmap, overlays and

@@ -83,8 +83,11 @@ CONTROLS = """(() => {
 
 TWO_FRAMES = ("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
 
-# The canvases on the drawable area whose pictures are drawn live (2D), by id;
-# an overlay that has stood still shows a finished picture instead.
+# The canvases on the drawable area whose pictures are drawn live (2D), by id:
+# each has its whole picture copied for the compositor on every frame,
+# changed or not. An overlay that has stood still shows a finished picture
+# (`bitmaprenderer`), kept as it is; a canvas with no picture yet counts as
+# finished too (asked for a finished one, it gives one).
 LIVE_CANVASES = ("[...document.querySelectorAll('#gamenFrame > canvas')]"
                  ".filter((c) => !c.getContext('bitmaprenderer')).map((c) => c.id)")
 

@@ -5,7 +5,8 @@ the 59 grid lines is on the screenshot and every one is as many screen
 pixels wide as the others, and the screen stays so once the grid has stood
 still; the eraser outline is as many canvas pixels across as the core's
 ring (15 thin, 17 thick), with no row or column of it lost; below one
-screen pixel per canvas pixel the sides and a straight line still show. Read from screenshots only, never from the page's canvases.
+screen pixel per canvas pixel the sides and a straight line still show.
+Read from screenshots only, never from the page's canvases.
 
     screen_lines.py --engine chromium|firefox|webkit --page P --expect web_expect
 """
